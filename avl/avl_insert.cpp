@@ -1,0 +1,103 @@
+#include <cstdint>
+
+#include "avl/avl_tree.h"
+
+namespace {
+
+void grown_left(AvlNode*& p, bool& h)
+{
+    switch (p->balance) {
+    case +1:
+        p->balance = 0;
+        h = false;
+        return;
+    case 0:
+        p->balance = -1;
+        return;
+    default:
+        break;
+    }
+    AvlNode* p1 = p->left;
+    if (p1->balance == -1) {
+        p->left = p1->right;
+        p1->right = p;
+        p->balance = 0;
+        p = p1;
+    } else {
+        AvlNode* p2 = p1->right;
+        const std::int32_t b2 = p2->balance;
+        p1->right = p2->left;
+        p2->left = p1;
+        p->left = p2->right;
+        p2->right = p;
+        p->balance = b2 == -1 ? +1 : 0;
+        p1->balance = b2 == +1 ? -1 : 0;
+        p = p2;
+    }
+    p->balance = 0;
+    h = false;
+}
+
+void grown_right(AvlNode*& p, bool& h)
+{
+    switch (p->balance) {
+    case -1:
+        p->balance = 0;
+        h = false;
+        return;
+    case 0:
+        p->balance = +1;
+        return;
+    default:
+        break;
+    }
+    AvlNode* p1 = p->right;
+    if (p1->balance == +1) {
+        p->right = p1->left;
+        p1->left = p;
+        p->balance = 0;
+        p = p1;
+    } else {
+        AvlNode* p2 = p1->left;
+        const std::int32_t b2 = p2->balance;
+        p1->left = p2->right;
+        p2->right = p1;
+        p->right = p2->left;
+        p2->left = p;
+        p->balance = b2 == +1 ? -1 : 0;
+        p1->balance = b2 == -1 ? +1 : 0;
+        p = p2;
+    }
+    p->balance = 0;
+    h = false;
+}
+
+} // namespace
+
+void insert_key(std::int32_t x, AvlNode*& p, bool& height_changed, store::NodeStore& nodes)
+{
+    if (p == nullptr) {
+        p = store::make_node(nodes, AvlNode{.key = x, .count = 1, .balance = 0, .left = nullptr, .right = nullptr});
+        height_changed = true;
+    } else if (x < p->key) {
+        insert_key(x, p->left, height_changed, nodes);
+        if (height_changed) {
+            grown_left(p, height_changed);
+        }
+    } else if (x > p->key) {
+        insert_key(x, p->right, height_changed, nodes);
+        if (height_changed) {
+            grown_right(p, height_changed);
+        }
+    } else {
+        if (p->count != INT32_MAX) {
+            ++p->count;
+        }
+        height_changed = false;
+    }
+}
+
+void write_node_line(console::Console& con, const AvlNode& node)
+{
+    console::print(con, "%d com %d ocorrencia(s)\n", node.key, node.count);
+}

@@ -1,0 +1,130 @@
+#include <cstdint>
+
+#include "avl/avl_tree.h"
+
+void rebalance_left_shrunk(AvlNode*& p, bool& height_changed)
+{
+    switch (p->balance) {
+    case -1:
+        p->balance = 0;
+        return;
+    case 0:
+        p->balance = +1;
+        height_changed = false;
+        return;
+    default:
+        break;
+    }
+    AvlNode* p1 = p->right;
+    const std::int32_t b1 = p1->balance;
+    if (b1 >= 0) {
+        p->right = p1->left;
+        p1->left = p;
+        if (b1 == 0) {
+            p->balance = +1;
+            p1->balance = -1;
+            height_changed = false;
+        } else {
+            p->balance = 0;
+            p1->balance = 0;
+        }
+        p = p1;
+    } else {
+        AvlNode* p2 = p1->left;
+        const std::int32_t b2 = p2->balance;
+        p1->left = p2->right;
+        p2->right = p1;
+        p->right = p2->left;
+        p2->left = p;
+        p->balance = b2 == +1 ? -1 : 0;
+        p1->balance = b2 == -1 ? +1 : 0;
+        p = p2;
+        p2->balance = 0;
+    }
+}
+
+void rebalance_right_shrunk(AvlNode*& p, bool& height_changed)
+{
+    switch (p->balance) {
+    case +1:
+        p->balance = 0;
+        return;
+    case 0:
+        p->balance = -1;
+        height_changed = false;
+        return;
+    default:
+        break;
+    }
+    AvlNode* p1 = p->left;
+    const std::int32_t b1 = p1->balance;
+    if (b1 <= 0) {
+        p->left = p1->right;
+        p1->right = p;
+        if (b1 == 0) {
+            p->balance = -1;
+            p1->balance = +1;
+            height_changed = false;
+        } else {
+            p->balance = 0;
+            p1->balance = 0;
+        }
+        p = p1;
+    } else {
+        AvlNode* p2 = p1->right;
+        const std::int32_t b2 = p2->balance;
+        p1->right = p2->left;
+        p2->left = p1;
+        p->left = p2->right;
+        p2->right = p;
+        p->balance = b2 == -1 ? +1 : 0;
+        p1->balance = b2 == +1 ? -1 : 0;
+        p = p2;
+        p2->balance = 0;
+    }
+}
+
+void take_predecessor(AvlNode& found, AvlNode*& r, bool& height_changed)
+{
+    if (r->right != nullptr) {
+        take_predecessor(found, r->right, height_changed);
+        if (height_changed) {
+            rebalance_right_shrunk(r, height_changed);
+        }
+        return;
+    }
+    // The node keeps its place and balance and takes over the predecessor's key and count.
+    found.key = r->key;
+    found.count = r->count;
+    r = r->left;
+    height_changed = true;
+}
+
+void remove_key(std::int32_t x, AvlNode*& p, bool& height_changed, console::Console& con)
+{
+    if (p == nullptr) {
+        console::print(con, "O no %d nao se encontra na arvore\n", x);
+        height_changed = false;
+    } else if (x < p->key) {
+        remove_key(x, p->left, height_changed, con);
+        if (height_changed) {
+            rebalance_left_shrunk(p, height_changed);
+        }
+    } else if (x > p->key) {
+        remove_key(x, p->right, height_changed, con);
+        if (height_changed) {
+            rebalance_right_shrunk(p, height_changed);
+        }
+    } else if (p->right == nullptr) {
+        p = p->left;
+        height_changed = true;
+    } else if (p->left == nullptr) {
+        p = p->right;
+        height_changed = true;
+    } else {
+        take_predecessor(*p, p->left, height_changed);
+        if (height_changed) {
+            rebalance_left_shrunk(p, height_changed);
+        }
+    }
+}

@@ -1,0 +1,27 @@
+#include "balanced/balanced_tree.h"
+
+CharNode* build_balanced(std::int32_t n, console::Console& con, store::NodeStore& nodes)
+{
+    // Once the input has ended nothing more can be read, so no node below here is made or visited:
+    // a huge count cut short costs only the path back up.
+    if (n <= 0 || console::input_ended(con)) {
+        return nullptr;
+    }
+    const std::int32_t nl = n / 2;
+    const std::int32_t nr = n - nl - 1;
+    console::print(con, "Informe o valor do no: ");
+    std::string_view line;
+    if (!console::read_line(con, line)) {
+        return nullptr;
+    }
+    CharNode* node = store::make_node(nodes, CharNode{.value = console::first_char(line).value_or(' '),
+                                                      .left = nullptr, .right = nullptr});
+    node->left = build_balanced(nl, con, nodes);
+    node->right = build_balanced(nr, con, nodes);
+    return node;
+}
+
+void write_node_line(console::Console& con, const CharNode& node)
+{
+    console::print(con, "%c\n", node.value);
+}

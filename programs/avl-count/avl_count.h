@@ -1,0 +1,5 @@
+#pragma once
+#include "console/console.h"
+
+// The avl-count dialogue: a count, that many keys into a counted AVL tree, one listing.
+void run_avl_count(console::Console& con);

@@ -1,0 +1,39 @@
+#include "programs/avl-insert-remove/avl_insert_remove.h"
+
+#include <cstdint>
+
+#include "avl/avl_tree.h"
+#include "console/list_tree.h"
+
+void run_avl_insert_remove(console::Console& con)
+{
+    console::clear_screen(con);
+    store::NodeStore nodes;
+    AvlNode* root = nullptr;
+    bool height_changed = false;
+
+    console::print(con, "Indique o numero de nos a ler (<enter>=fim): ");
+    std::string_view line;
+    if (!console::read_line(con, line) || line.empty()) {
+        return;
+    }
+    const std::int32_t n = console::parse_count(line).value_or(0);
+    // 64 bits, so that a count of 2147483647 cannot overflow the turn number.
+    for (std::int64_t i = 1; i <= n; ++i) {
+        console::print(con, "Forneca o no %d: ", i);
+        if (!console::read_line(con, line)) {
+            break;
+        }
+        insert_key(console::parse_key(line), root, height_changed, nodes);
+    }
+    console::list_tree(con, root, 0);
+
+    while (!console::input_ended(con)) {
+        console::print(con, "Forneca o no a remover (<enter> para encerrar): ");
+        if (!console::read_line(con, line) || line.empty()) {
+            return;
+        }
+        remove_key(console::parse_key(line), root, height_changed, con);
+        console::list_tree(con, root, 0);
+    }
+}

@@ -1,0 +1,21 @@
+#include "programs/balanced-tree/balanced_tree_dialogue.h"
+
+#include <cstdint>
+
+#include "balanced/balanced_tree.h"
+#include "console/list_tree.h"
+
+void run_balanced_tree(console::Console& con)
+{
+    console::clear_screen(con);
+    store::NodeStore nodes;
+
+    console::print(con, "Indique o numero de nos a ler (0=fim): ");
+    std::string_view line;
+    const std::int32_t n = console::read_line(con, line) ? console::parse_count(line).value_or(0) : 0;
+    if (n <= 0) {
+        return;
+    }
+    const CharNode* root = build_balanced(n, con, nodes);
+    console::list_tree(con, root, 0);
+}

@@ -1,0 +1,6 @@
+#pragma once
+#include "console/console.h"
+
+// The balanced-tree dialogue: a count n, then n values read into a perfectly balanced tree, listed
+// once.
+void run_balanced_tree(console::Console& con);

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "balanced/balanced_tree.h"
+#include "console/list_tree.h"
+#include "tree_check.h"
+
+namespace {
+
+constexpr std::string_view prompt = "Informe o valor do no: ";
+
+std::size_t prompts_in(const std::string& out)
+{
+    std::size_t count = 0;
+    for (std::size_t at = out.find(prompt); at != std::string::npos; at = out.find(prompt, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(BuildBalanced, ShapeAndPreorderPlacementForEveryCountUpTo300)
+{
+    for (std::int32_t n = 0; n <= 300; ++n) {
+        std::string values;
+        std::string input;
+        for (std::int32_t i = 0; i < n; ++i) {
+            values += static_cast<char>(33 + i % 94);
+            input += values.back();
+            input += i % 3 == 0 ? "tail\n" : "\r\n"; // only the first byte of a line counts
+        }
+        std::string out;
+        store::NodeStore nodes;
+        const CharNode* root = nullptr;
+        {
+            console::Console con(console::Source{.bytes = input, .chunk = 5}, console::Sink{.text = &out});
+            root = build_balanced(n, con, nodes);
+        }
+        ASSERT_EQ(check::size_of(root), n);
+        ASSERT_EQ(check::balanced_fault(root), "") << "n = " << n;
+        std::string placed;
+        check::preorder(root, placed);
+        ASSERT_EQ(placed, values) << "n = " << n;
+        ASSERT_EQ(prompts_in(out), static_cast<std::size_t>(n));
+    }
+}
+
+struct Listing {
+    std::int32_t n;
+    std::string input;
+    std::string lines;
+};
+
+TEST(BuildBalanced, ListsAsAnIndentedTree)
+{
+    const Listing cases[] = {
+        {1, "A\n", "A\n"},
+        {3, "A\nB\nC\n", " B\nA\n C\n"},
+        {4, "A\nB\nC\nD\n", "  C\n B\nA\n D\n"},
+        {5, "A\nB\nC\nD\nE\n", "  C\n B\nA\n  E\n D\n"},
+        {7, "A\nB\nC\nD\nE\nF\nG\n", "  C\n B\n  D\nA\n  F\n E\n  G\n"},
+        {3, "C\nA\nB\n", " A\nC\n B\n"},
+        {3, "xyz\n\n Q\n", "  \nx\n  \n"}, // the empty line and the leading blank give blanks
+    };
+    for (const Listing& c : cases) {
+        std::string out;
+        store::NodeStore nodes;
+        {
+            console::Console con(console::Source{.bytes = c.input}, console::Sink{.text = &out});
+            const CharNode* root = build_balanced(c.n, con, nodes);
+            console::flush(con);
+            out.clear();
+            console::list_tree(con, root, 0);
+        }
+        EXPECT_EQ(out, c.lines) << c.input;
+    }
+}
+
+TEST(BuildBalanced, EndOfInputLeavesTheUnreadNodesOut)
+{
+    std::string out;
+    store::NodeStore nodes;
+    console::Console con(console::Source{.bytes = "A\nB\nC\n"}, console::Sink{.text = &out});
+    const CharNode* root = build_balanced(INT32_MAX, con, nodes);
+    console::flush(con);
+    // Three values, read down the left edge; the fourth prompt met the end and no other followed.
+    EXPECT_EQ(prompts_in(out), 4u);
+    ASSERT_EQ(check::size_of(root), 3);
+    EXPECT_EQ(root->value, 'A');
+    EXPECT_EQ(root->left->value, 'B');
+    EXPECT_EQ(root->left->left->value, 'C');
+}
+
+} // namespace

@@ -1,0 +1,127 @@
+// Whole dialogues of the real programs: input file in, exact bytes out.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/process.h"
+
+namespace {
+
+const std::string count_prompt = "Indique o numero de nos a ler (0=fim): ";
+const std::string count_or_enter = "Indique o numero de nos a ler (<enter>=fim): ";
+const std::string removal_prompt = "Forneca o no a remover (<enter> para encerrar): ";
+const std::string value_prompt = "Informe o valor do no: ";
+
+// The key prompts from 1 to `last`.
+std::string key_prompts(int last)
+{
+    std::string prompts;
+    for (int i = 1; i <= last; ++i) {
+        prompts += "Forneca o no " + std::to_string(i) + ": ";
+    }
+    return prompts;
+}
+
+std::string value_prompts(int count)
+{
+    std::string prompts;
+    for (int i = 0; i < count; ++i) {
+        prompts += value_prompt;
+    }
+    return prompts;
+}
+
+std::string absent(int key) { return "O no " + std::to_string(key) + " nao se encontra na arvore\n"; }
+
+const std::string tree_1_2_3 = " 1 com 1 ocorrencia(s)\n2 com 1 ocorrencia(s)\n 3 com 1 ocorrencia(s)\n";
+
+struct Dialogue {
+    std::string name;
+    std::string input;
+    std::string output;
+};
+
+void expect_dialogues(const std::string& program, std::initializer_list<Dialogue> dialogues)
+{
+    for (const Dialogue& d : dialogues) {
+        const process::Result result = process::run(program, d.input);
+        EXPECT_FALSE(result.timed_out) << d.name;
+        EXPECT_EQ(result.exit_code, 0) << d.name;
+        EXPECT_EQ(result.err, "") << d.name;
+        EXPECT_EQ(result.out, d.output) << d.name;
+    }
+}
+
+TEST(AvlCount, Dialogues)
+{
+    const std::string long_blanks(100000, ' ');
+    expect_dialogues(AVL_COUNT, {
+        {"three keys", "3\n1\n2\n3\n", count_prompt + key_prompts(3) + tree_1_2_3},
+        {"count 0 ends", "0\n", count_prompt},
+        {"negative count ends", "-3\n5\n", count_prompt},
+        {"count line without a number counts as 0", "abc\n5\n", count_prompt},
+        {"empty input", "", count_prompt},
+        {"repeats are counted", "4\n7\n7\n-1\n7\n",
+         count_prompt + key_prompts(4) + " -1 com 1 ocorrencia(s)\n7 com 3 ocorrencia(s)\n"},
+        {"empty and non-numeric keys are 0", "2\n\nabc\n", count_prompt + key_prompts(2) + "0 com 2 ocorrencia(s)\n"},
+        {"crlf line ends", "3\r\n1\r\n2\r\n3\r\n", count_prompt + key_prompts(3) + tree_1_2_3},
+        {"byte 26 ends the input", "3\n5\n\x1a" "6\n7\n", count_prompt + key_prompts(2) + "5 com 1 ocorrencia(s)\n"},
+        {"long lines are taken whole", "2\n            42\n" + long_blanks + "-42\n",
+         count_prompt + key_prompts(2) + " -42 com 1 ocorrencia(s)\n42 com 1 ocorrencia(s)\n"},
+        {"end of input mid-way, last line unfinished", "5\n1\n2",
+         count_prompt + key_prompts(3) + "1 com 1 ocorrencia(s)\n 2 com 1 ocorrencia(s)\n"},
+        {"huge count cut short", "2147483647\n9\n", count_prompt + key_prompts(2) + "9 com 1 ocorrencia(s)\n"},
+        {"keys wrap to 32 bits", "2\n4294967297\n+1\n", count_prompt + key_prompts(2) + "1 com 2 ocorrencia(s)\n"},
+    });
+}
+
+TEST(AvlInsertRemove, Dialogues)
+{
+    expect_dialogues(AVL_INSERT_REMOVE, {
+        {"empty first line ends", "\n3\n", count_or_enter},
+        {"end of input at the count", "", count_or_enter},
+        {"repeats are counted", "3\n5\n3\n3\n\n",
+         count_or_enter + key_prompts(3) + " 3 com 2 ocorrencia(s)\n5 com 1 ocorrencia(s)\n" + removal_prompt},
+        {"removal then the empty line", "3\n1\n2\n3\n2\n\n",
+         count_or_enter + key_prompts(3) + tree_1_2_3 + removal_prompt +
+             "1 com 1 ocorrencia(s)\n 3 com 1 ocorrencia(s)\n" + removal_prompt},
+        {"absent key", "3\n1\n2\n3\n9\n\n",
+         count_or_enter + key_prompts(3) + tree_1_2_3 + removal_prompt + absent(9) + tree_1_2_3 + removal_prompt},
+        {"emptied tree, the loop goes on", "1\n4\n4\n4\n\n",
+         count_or_enter + key_prompts(1) + "4 com 1 ocorrencia(s)\n" + removal_prompt + removal_prompt + absent(4) +
+             removal_prompt},
+        {"count 0 goes straight to removals", "0\n7\n\n", count_or_enter + removal_prompt + absent(7) + removal_prompt},
+        {"count line without a number counts as 0", "abc\n\n", count_or_enter + removal_prompt},
+        {"a line of blanks is not empty", "   \n \n\n",
+         count_or_enter + removal_prompt + absent(0) + removal_prompt},
+        {"end of input among the keys", "3\n1\n", count_or_enter + key_prompts(2) + "1 com 1 ocorrencia(s)\n"},
+        {"end of input among the removals", "1\n1\n1\n",
+         count_or_enter + key_prompts(1) + "1 com 1 ocorrencia(s)\n" + removal_prompt + removal_prompt},
+        {"crlf line ends", "2\r\n1\r\n2\r\n1\r\n\r\n",
+         count_or_enter + key_prompts(2) + "1 com 1 ocorrencia(s)\n 2 com 1 ocorrencia(s)\n" + removal_prompt +
+             "2 com 1 ocorrencia(s)\n" + removal_prompt},
+        {"huge count cut short", "2147483647\n", count_or_enter + key_prompts(1)},
+    });
+}
+
+TEST(BalancedTree, Dialogues)
+{
+    expect_dialogues(BALANCED_TREE, {
+        {"one node", "1\nA\n", count_prompt + value_prompts(1) + "A\n"},
+        {"three nodes", "3\nA\nB\nC\n", count_prompt + value_prompts(3) + " B\nA\n C\n"},
+        {"four nodes", "4\nA\nB\nC\nD\n", count_prompt + value_prompts(4) + "  C\n B\nA\n D\n"},
+        {"five nodes", "5\nA\nB\nC\nD\nE\n", count_prompt + value_prompts(5) + "  C\n B\nA\n  E\n D\n"},
+        {"seven nodes", "7\nA\nB\nC\nD\nE\nF\nG\n",
+         count_prompt + value_prompts(7) + "  C\n B\n  D\nA\n  F\n E\n  G\n"},
+        {"values are not ordered", "3\nC\nA\nB\n", count_prompt + value_prompts(3) + " A\nC\n B\n"},
+        {"first character, blank and empty lines", "3\nxyz\n Q\n\n", count_prompt + value_prompts(3) + "  \nx\n  \n"},
+        {"count 0 ends", "0\nA\n", count_prompt},
+        {"negative count ends", "-3\nA\n", count_prompt},
+        {"count line without a number ends", "\nA\n", count_prompt},
+        {"end of input mid-way", "5\nA\nB\n", count_prompt + value_prompts(3) + " B\nA\n"},
+        {"huge count cut short", "2147483647\nA\nB", count_prompt + value_prompts(3) + " B\nA\n"},
+        {"crlf line ends", "2\r\nA\r\nB\r\n", count_prompt + value_prompts(2) + " B\nA\n"},
+    });
+}
+
+} // namespace

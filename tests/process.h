@@ -1,0 +1,44 @@
+#pragma once
+// Runs the real programs as a person or another program would, but always in a session of their
+// own, away from any terminal, so that a test never clears the developer's screen.
+
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace process {
+
+struct Result {
+    std::string out;
+    std::string err;
+    int exit_code = -1;    // when the program exited
+    int signal = 0;        // when a signal ended it
+    bool timed_out = false;
+};
+
+struct Options {
+    long address_space_limit = 0; // bytes; 0 for none
+    int seconds = 30;             // after which the program is killed and the run reported as hung
+};
+
+// Runs `path` with `input` as its standard input (a file, read to its end), collecting what it
+// writes to standard output and standard error.
+Result run(const std::string& path, std::string_view input, const Options& options = {});
+
+// A program started with pipes on its standard input and output, for a dialogue step by step.
+struct Child {
+    pid_t pid = -1;
+    int to_child = -1;
+    int from_child = -1;
+};
+
+Child start_piped(const std::string& path);
+
+// Reads from `fd` until what has arrived ends with `expected_end` or `seconds` pass; returns what
+// arrived.
+std::string read_until(int fd, std::string_view expected_end, int seconds = 10);
+
+// Waits for the child to end; returns its exit code, or -1 when a signal ended it.
+int wait_for(pid_t pid);
+
+} // namespace process
