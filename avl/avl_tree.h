@@ -42,5 +42,9 @@ void rebalance_right_shrunk(AvlNode*& p, bool& height_changed);
 // that held it.
 void take_predecessor(AvlNode& found, AvlNode*& r, bool& height_changed);
 
+// Called with the root after every change a dialogue makes to its tree, so that a test driver can
+// check the invariants of a whole dialogue as it runs.
+using AvlWatch = void (*)(const AvlNode* root);
+
 // The node's line in the listing: "<key> com <count> ocorrencia(s)".
 void write_node_line(console::Console& con, const AvlNode& node);

@@ -83,10 +83,6 @@ long read_source(Source& source, char* buffer, std::size_t room)
 void fill(Console& con)
 {
     flush(con);
-    if (con.in_capacity == 0) {
-        con.in.reset(new char[first_in_capacity]);
-        con.in_capacity = first_in_capacity;
-    }
     const std::size_t pending = con.data_end - con.line_begin;
     if (con.line_begin > 0) {
         std::memmove(con.in.get(), con.in.get() + con.line_begin, pending);
@@ -94,10 +90,19 @@ void fill(Console& con)
         con.data_end = pending;
     }
     if (con.data_end == con.in_capacity) {
-        const std::size_t capacity = con.in_capacity * 2;
-        std::unique_ptr<char[]> larger(new char[capacity]);
-        std::memcpy(larger.get(), con.in.get(), con.data_end);
-        con.in = std::move(larger);
+        // realloc can move a large buffer by remapping its pages, so a very long line costs its
+        // own size in memory once, not twice.
+        const std::size_t capacity = con.in_capacity == 0 ? first_in_capacity : con.in_capacity * 2;
+        void* larger = nullptr;
+        while ((larger = std::realloc(con.in.get(), capacity)) == nullptr) {
+            const std::new_handler out_of_memory = std::get_new_handler();
+            if (out_of_memory == nullptr) {
+                std::abort();
+            }
+            out_of_memory();
+        }
+        static_cast<void>(con.in.release());
+        con.in.reset(static_cast<char*>(larger));
         con.in_capacity = capacity;
     }
     const long got = read_source(con.source, con.in.get() + con.data_end, con.in_capacity - con.data_end);
@@ -154,6 +159,8 @@ Console* memory_failure_console = nullptr;
 }
 
 } // namespace
+
+void FreeBytes::operator()(char* bytes) const { std::free(bytes); }
 
 Console::Console(Source source, Sink sink)
     : source(source), sink(sink), out(new char[out_capacity])

@@ -35,6 +35,10 @@ struct Sink {
     std::string* text = nullptr;  // otherwise appended here
 };
 
+struct FreeBytes {
+    void operator()(char* bytes) const;
+};
+
 struct Console {
     Source source;
     Sink sink;
@@ -42,7 +46,7 @@ struct Console {
 
     // Input: bytes [line_begin, data_end) of `in` are read but not yet handed out as lines, and
     // the first `scanned` of them are known to hold no line feed. `in` is made at the first read.
-    std::unique_ptr<char[]> in;
+    std::unique_ptr<char, FreeBytes> in;
     std::size_t in_capacity = 0;
     std::size_t line_begin = 0;
     std::size_t data_end = 0;

@@ -37,8 +37,10 @@ TEST(BuildBalanced, ShapeAndPreorderPlacementForEveryCountUpTo300)
             console::Console con(console::Source{.bytes = input, .chunk = 5}, console::Sink{.text = &out});
             root = build_balanced(n, con, nodes);
         }
+        bool complete = false;
+        ASSERT_EQ(check::balanced_fault(root, n, complete), "") << "n = " << n;
+        ASSERT_TRUE(complete) << "n = " << n;
         ASSERT_EQ(check::size_of(root), n);
-        ASSERT_EQ(check::balanced_fault(root), "") << "n = " << n;
         std::string placed;
         check::preorder(root, placed);
         ASSERT_EQ(placed, values) << "n = " << n;
@@ -86,6 +88,9 @@ TEST(BuildBalanced, EndOfInputLeavesTheUnreadNodesOut)
     console::flush(con);
     // Three values, read down the left edge; the fourth prompt met the end and no other followed.
     EXPECT_EQ(prompts_in(out), 4u);
+    bool complete = true;
+    EXPECT_EQ(check::balanced_fault(root, INT32_MAX, complete), "");
+    EXPECT_FALSE(complete);
     ASSERT_EQ(check::size_of(root), 3);
     EXPECT_EQ(root->value, 'A');
     EXPECT_EQ(root->left->value, 'B');

@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,20 +41,32 @@ void write_all(int fd, std::string_view bytes)
 
 Result run(const std::string& path, std::string_view input, const Options& options)
 {
+    return run_pieces(path, std::span(&input, 1), options);
+}
+
+Result run_pieces(const std::string& path, std::span<const std::string_view> input, const Options& options)
+{
     Result result;
     const int in = ::memfd_create("input", MFD_CLOEXEC);
-    write_all(in, input);
+    for (const std::string_view piece : input) {
+        write_all(in, piece);
+    }
     ::lseek(in, 0, SEEK_SET);
     int out[2];
     int err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
         return result;
     }
-    const pid_t pid = ::fork();
+    // vfork, not fork: a forked child would count this process's pages in its peak memory.
+    const pid_t pid = ::vfork();
     if (pid == 0) {
         ::dup2(in, 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
+        if (options.close_stdout) {
+            ::close(1);
+        }
+        ::signal(SIGPIPE, options.ignore_sigpipe ? SIG_IGN : SIG_DFL);
         if (options.address_space_limit > 0) {
             const rlimit limit{static_cast<rlim_t>(options.address_space_limit),
                                static_cast<rlim_t>(options.address_space_limit)};
@@ -85,9 +98,17 @@ Result run(const std::string& path, std::string_view input, const Options& optio
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP)) != 0) {
                 const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+                if (got < 0 && errno == EINTR) {
+                    continue;
+                }
                 if (got > 0) {
                     into[i]->append(buffer, static_cast<std::size_t>(got));
-                } else if (got == 0 || errno != EINTR) {
+                }
+                const bool enough = i == 0 && result.out.size() >= options.read_at_most;
+                if (got <= 0 || enough) {
+                    if (enough) {
+                        result.out.resize(options.read_at_most);
+                    }
                     ::close(fds[i].fd);
                     fds[i].fd = -1;
                     --open_count;
@@ -100,8 +121,19 @@ Result run(const std::string& path, std::string_view input, const Options& optio
             ::close(fd.fd);
         }
     }
+    // The program may still run after its output closed; it too must end before the deadline.
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    rusage usage{};
+    while (::wait4(pid, &status, WNOHANG, &usage) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            result.timed_out = true;
+            ::kill(pid, SIGKILL);
+            ::wait4(pid, &status, 0, &usage);
+            break;
+        }
+        ::usleep(2000);
+    }
+    result.peak_kib = usage.ru_maxrss;
     if (WIFEXITED(status)) {
         result.exit_code = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {

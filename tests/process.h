@@ -2,6 +2,8 @@
 // Runs the real programs as a person or another program would, but always in a session of their
 // own, away from any terminal, so that a test never clears the developer's screen.
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -14,16 +16,24 @@ struct Result {
     int exit_code = -1;    // when the program exited
     int signal = 0;        // when a signal ended it
     bool timed_out = false;
+    long peak_kib = 0;     // the program's peak resident memory
 };
 
 struct Options {
     long address_space_limit = 0; // bytes; 0 for none
     int seconds = 30;             // after which the program is killed and the run reported as hung
+    std::size_t read_at_most = SIZE_MAX; // then the output pipe is closed, as `| head -c N` does
+    bool ignore_sigpipe = false;  // the program starts with SIGPIPE ignored, as under some shells
+    bool close_stdout = false;    // the program starts with its standard output closed
 };
 
 // Runs `path` with `input` as its standard input (a file, read to its end), collecting what it
 // writes to standard output and standard error.
 Result run(const std::string& path, std::string_view input, const Options& options = {});
+
+// The same with the input given as pieces, so that a huge input need not sit whole in this
+// process, whose memory a program started from it counts in its own peak.
+Result run_pieces(const std::string& path, std::span<const std::string_view> input, const Options& options = {});
 
 // A program started with pipes on its standard input and output, for a dialogue step by step.
 struct Child {

@@ -75,19 +75,28 @@ inline int size_of(const CharNode* node)
     return node == nullptr ? 0 : 1 + size_of(node->left) + size_of(node->right);
 }
 
-// "" when every node of `s` nodes has floor(s/2) on its left and the rest but itself on its right.
-inline std::string balanced_fault(const CharNode* node)
+// "" when the tree under `node` is the perfectly balanced tree of `n` nodes (floor(s/2) nodes on
+// the left of every node of s, the rest but itself on the right), or its first nodes in pre-order,
+// as the input left them when it ended early; `complete` tells which. Only the nodes present are
+// visited, so a huge `n` costs nothing.
+inline std::string balanced_fault(const CharNode* node, std::int64_t n, bool& complete)
 {
+    complete = n == 0;
+    if (n == 0) {
+        return node == nullptr ? "" : "a node where the shape has none";
+    }
     if (node == nullptr) {
         return "";
     }
-    const int s = size_of(node);
-    if (size_of(node->left) != s / 2 || size_of(node->right) != s - s / 2 - 1) {
-        return "subtree sizes " + std::to_string(size_of(node->left)) + "/" + std::to_string(size_of(node->right)) +
-               " under a node of " + std::to_string(s);
+    const std::int64_t nl = n / 2;
+    bool left_complete = false;
+    if (std::string fault = balanced_fault(node->left, nl, left_complete); !fault.empty()) {
+        return fault;
     }
-    std::string fault = balanced_fault(node->left);
-    return fault.empty() ? balanced_fault(node->right) : fault;
+    if (!left_complete) {
+        return node->right == nullptr ? "" : "a right subtree after an unfinished left one";
+    }
+    return balanced_fault(node->right, n - nl - 1, complete);
 }
 
 inline void preorder(const CharNode* node, std::string& into)

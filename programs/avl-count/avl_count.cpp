@@ -5,7 +5,7 @@
 #include "avl/avl_tree.h"
 #include "console/list_tree.h"
 
-void run_avl_count(console::Console& con)
+void run_avl_count(console::Console& con, AvlWatch watch)
 {
     console::clear_screen(con);
     store::NodeStore nodes;
@@ -22,6 +22,9 @@ void run_avl_count(console::Console& con)
             break;
         }
         insert_key(console::parse_key(line), root, height_changed, nodes);
+        if (watch != nullptr) {
+            watch(root);
+        }
     }
     console::list_tree(con, root, 0);
 }

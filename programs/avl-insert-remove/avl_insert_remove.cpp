@@ -5,7 +5,7 @@
 #include "avl/avl_tree.h"
 #include "console/list_tree.h"
 
-void run_avl_insert_remove(console::Console& con)
+void run_avl_insert_remove(console::Console& con, AvlWatch watch)
 {
     console::clear_screen(con);
     store::NodeStore nodes;
@@ -25,6 +25,9 @@ void run_avl_insert_remove(console::Console& con)
             break;
         }
         insert_key(console::parse_key(line), root, height_changed, nodes);
+        if (watch != nullptr) {
+            watch(root);
+        }
     }
     console::list_tree(con, root, 0);
 
@@ -34,6 +37,9 @@ void run_avl_insert_remove(console::Console& con)
             return;
         }
         remove_key(console::parse_key(line), root, height_changed, con);
+        if (watch != nullptr) {
+            watch(root);
+        }
         console::list_tree(con, root, 0);
     }
 }

@@ -5,7 +5,7 @@
 #include "balanced/balanced_tree.h"
 #include "console/list_tree.h"
 
-void run_balanced_tree(console::Console& con)
+void run_balanced_tree(console::Console& con, CharWatch watch)
 {
     console::clear_screen(con);
     store::NodeStore nodes;
@@ -17,5 +17,8 @@ void run_balanced_tree(console::Console& con)
         return;
     }
     const CharNode* root = build_balanced(n, con, nodes);
+    if (watch != nullptr) {
+        watch(root, n);
+    }
     console::list_tree(con, root, 0);
 }

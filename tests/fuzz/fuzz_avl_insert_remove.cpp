@@ -1,0 +1,19 @@
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "programs/avl-insert-remove/avl_insert_remove.h"
+#include "tests/fuzz/fuzz_checks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::string out;
+    {
+        console::Console con(console::Source{.bytes = {reinterpret_cast<const char*>(data), size},
+                                             .chunk = 1 + size % 17},
+                             console::Sink{.text = &out});
+        run_avl_insert_remove(con, fuzz::check_avl);
+    }
+    fuzz::check_avl_output(out);
+    return 0;
+}
