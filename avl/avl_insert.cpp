@@ -99,5 +99,5 @@ void insert_key(std::int32_t x, AvlNode*& p, bool& height_changed, store::NodeSt
 
 void write_node_line(console::Console& con, const AvlNode& node)
 {
-    console::print(con, "%d com %d ocorrencia(s)\n", node.key, node.count);
+    console::print<"%d com %d ocorrencia(s)\n">(con, node.key, node.count);
 }

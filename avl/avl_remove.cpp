@@ -103,7 +103,7 @@ void take_predecessor(AvlNode& found, AvlNode*& r, bool& height_changed)
 void remove_key(std::int32_t x, AvlNode*& p, bool& height_changed, console::Console& con)
 {
     if (p == nullptr) {
-        console::print(con, "O no %d nao se encontra na arvore\n", x);
+        console::print<"O no %d nao se encontra na arvore\n">(con, x);
         height_changed = false;
     } else if (x < p->key) {
         remove_key(x, p->left, height_changed, con);

@@ -9,7 +9,7 @@ CharNode* build_balanced(std::int32_t n, console::Console& con, store::NodeStore
     }
     const std::int32_t nl = n / 2;
     const std::int32_t nr = n - nl - 1;
-    console::print(con, "Informe o valor do no: ");
+    console::print<"Informe o valor do no: ">(con);
     std::string_view line;
     if (!console::read_line(con, line)) {
         return nullptr;
@@ -23,5 +23,5 @@ CharNode* build_balanced(std::int32_t n, console::Console& con, store::NodeStore
 
 void write_node_line(console::Console& con, const CharNode& node)
 {
-    console::print(con, "%c\n", node.value);
+    console::print<"%c\n">(con, node.value);
 }

@@ -118,6 +118,21 @@ void fill(Console& con)
     }
 }
 
+// Most lines are a number or a character: a plain loop finds their end sooner than a call to
+// memchr, which takes over for longer lines.
+char* find_line_feed(char* from, char* end)
+{
+    constexpr std::ptrdiff_t short_line = 16;
+    char* const short_end = end - from < short_line ? end : from + short_line;
+    for (char* at = from; at != short_end; ++at) {
+        if (*at == '\n') {
+            return at;
+        }
+    }
+    return short_end == end ? nullptr
+                            : static_cast<char*>(std::memchr(short_end, '\n', static_cast<std::size_t>(end - short_end)));
+}
+
 std::string_view drop_carriage_returns(char* begin, char* end)
 {
     char* kept = static_cast<char*>(std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)));
@@ -234,8 +249,7 @@ bool read_line(Console& con, std::string_view& line)
         char* const begin = con.in.get() + con.line_begin;
         char* const end = con.in.get() + con.data_end;
         char* const scan_from = begin + con.scanned;
-        char* const feed = scan_from == end ? nullptr
-                                            : static_cast<char*>(std::memchr(scan_from, '\n', static_cast<std::size_t>(end - scan_from)));
+        char* const feed = find_line_feed(scan_from, end);
         if (feed != nullptr) {
             line = drop_carriage_returns(begin, feed);
             con.line_begin = static_cast<std::size_t>(feed + 1 - con.in.get());
@@ -258,6 +272,22 @@ bool read_line(Console& con, std::string_view& line)
         }
     }
     return false;
+}
+
+std::size_t peek_lines(const Console& con, std::span<std::string_view> lines)
+{
+    std::size_t found = 0;
+    const char* at = con.in.get() + con.line_begin;
+    const char* const end = con.in.get() + con.data_end;
+    while (found < lines.size() && at != end) {
+        const auto* feed = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)));
+        if (feed == nullptr) {
+            break;
+        }
+        lines[found++] = {at, static_cast<std::size_t>(feed - at)};
+        at = feed + 1;
+    }
+    return found;
 }
 
 void flush(Console& con)
@@ -294,30 +324,19 @@ void write_blanks(Console& con, std::size_t count)
     }
 }
 
-void write_formatted(Console& con, std::string_view format, std::span<const std::int32_t> values)
+namespace detail {
+
+char* reserve(Console& con, std::size_t size)
 {
-    std::size_t next_value = 0;
-    while (!format.empty()) {
-        const std::size_t mark = format.find('%');
-        if (mark == std::string_view::npos || mark + 1 == format.size()) {
-            write_text(con, format);
-            return;
-        }
-        write_text(con, format.substr(0, mark));
-        const char conversion = format[mark + 1];
-        format.remove_prefix(mark + 2);
-        if (conversion == 'd' && next_value < values.size()) {
-            char digits[12];
-            const auto result = std::to_chars(digits, digits + sizeof digits, values[next_value++]);
-            write_text(con, {digits, static_cast<std::size_t>(result.ptr - digits)});
-        } else if (conversion == 'c' && next_value < values.size()) {
-            const char byte = static_cast<char>(values[next_value++]);
-            write_text(con, {&byte, 1});
-        } else {
-            write_text(con, {&conversion, 1});
-        }
+    if (size > out_capacity - con.out_used) {
+        flush(con);
     }
+    return con.out.get() + con.out_used;
 }
+
+char* put_decimal(char* at, std::int32_t value) { return std::to_chars(at, at + 11, value).ptr; }
+
+} // namespace detail
 
 std::optional<std::int32_t> parse_count(std::string_view line)
 {

@@ -12,7 +12,9 @@
 // applied here, the same on every platform: every carriage return is dropped, and byte 26 (Ctrl-Z)
 // ends the input.
 
+#include <array>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -83,6 +85,11 @@ void clear_screen(Console& con);
 // false at end of input, and from then on always, without reading again.
 bool read_line(Console& con, std::string_view& line);
 
+// Up to `lines.size()` of the lines that follow, as far as they are already read, left in place:
+// for looking ahead, such as warming a cache, and never for the dialogue itself, because the
+// carriage returns within a line are dropped only when the line is taken. Returns how many.
+std::size_t peek_lines(const Console& con, std::span<std::string_view> lines);
+
 // True once read_line has reported the end of input.
 inline bool input_ended(const Console& con) { return con.ended; }
 
@@ -90,19 +97,109 @@ void write_text(Console& con, std::string_view text);
 void write_blanks(Console& con, std::size_t count);
 void flush(Console& con);
 
-// Writes `format` with each "%d" replaced by the next value in decimal and each "%c" by the next
-// value as one byte; every other byte is written as it stands.
-void write_formatted(Console& con, std::string_view format, std::span<const std::int32_t> values);
+// A format in the printf notation, taken apart when the program is compiled: "%d" stands for a
+// signed decimal, "%c" for one byte, and every other byte for itself. Written with print below.
+template <std::size_t N>
+struct Format {
+    char text[N]{};
 
-template <class... Values>
-void print(Console& con, std::string_view format, Values... values)
-{
-    if constexpr (sizeof...(Values) == 0) {
-        write_formatted(con, format, {});
-    } else {
-        const std::int32_t list[] = {static_cast<std::int32_t>(values)...};
-        write_formatted(con, format, list);
+    consteval Format(const char (&literal)[N])
+    {
+        for (std::size_t i = 0; i < N; ++i) {
+            text[i] = literal[i];
+        }
+        for (std::size_t i = 0; i + 1 < N; ++i) {
+            if (text[i] == '%' && !(i + 2 < N && (text[i + 1] == 'd' || text[i + 1] == 'c'))) {
+                throw "a format takes only %d and %c"; // stops the compilation
+            }
+        }
     }
+
+    static constexpr std::size_t length = N - 1;
+
+    static consteval std::size_t conversions(const Format& f)
+    {
+        std::size_t count = 0;
+        for (std::size_t i = 0; i < length; ++i) {
+            count += f.text[i] == '%' ? 1 : 0;
+        }
+        return count;
+    }
+};
+
+namespace detail {
+
+// The pieces of a format: the literal runs, with a conversion after each run but the last.
+template <Format F>
+struct Pieces {
+    static constexpr std::size_t count = decltype(F)::conversions(F);
+
+    static consteval std::array<std::string_view, count + 1> runs()
+    {
+        std::array<std::string_view, count + 1> result{};
+        std::size_t begin = 0;
+        std::size_t next = 0;
+        for (std::size_t i = 0; i < decltype(F)::length; ++i) {
+            if (F.text[i] == '%') {
+                result[next++] = std::string_view(F.text + begin, i - begin);
+                begin = i + 2;
+                ++i;
+            }
+        }
+        result[next] = std::string_view(F.text + begin, decltype(F)::length - begin);
+        return result;
+    }
+
+    static consteval std::array<char, count + 1> kinds()
+    {
+        std::array<char, count + 1> result{};
+        std::size_t next = 0;
+        for (std::size_t i = 0; i + 1 < decltype(F)::length; ++i) {
+            if (F.text[i] == '%') {
+                result[next++] = F.text[++i];
+            }
+        }
+        return result;
+    }
+
+    static constexpr auto literal = runs();
+    static constexpr auto conversion = kinds();
+};
+
+// Room for `size` bytes at the end of the output buffer, flushing it first when needed.
+char* reserve(Console& con, std::size_t size);
+char* put_decimal(char* at, std::int32_t value);
+
+inline char* put(char* at, std::string_view text)
+{
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+} // namespace detail
+
+// Writes `F` with each conversion filled by the next value, in order.
+template <Format F, class... Values>
+void print(Console& con, Values... values)
+{
+    using P = detail::Pieces<F>;
+    static_assert(sizeof...(Values) == P::count, "one value for each conversion of the format");
+    constexpr std::size_t widest_value = 11; // "-2147483648"
+    char* at = detail::reserve(con, decltype(F)::length + widest_value * sizeof...(Values));
+    std::size_t piece = 0;
+    const auto put_value = [&](auto value) {
+        at = detail::put(at, P::literal[piece]);
+        if (P::conversion[piece] == 'd') {
+            at = detail::put_decimal(at, static_cast<std::int32_t>(value));
+        } else {
+            *at++ = static_cast<char>(value);
+        }
+        ++piece;
+    };
+    (put_value(values), ...);
+    static_cast<void>(put_value); // a format without conversions uses none
+    at = detail::put(at, P::literal[piece]);
+    con.out_used = static_cast<std::size_t>(at - con.out.get());
 }
 
 // A count line, read as scanf's "%d" reads it: leading white space, an optional sign, digits

@@ -14,6 +14,9 @@ void list_tree(Console& con, const Node* node, int depth)
     if (node == nullptr) {
         return;
     }
+    // The right subtree is wanted only after the whole left one; asking for it now lets memory
+    // fetch it meanwhile.
+    __builtin_prefetch(node->right);
     list_tree(con, node->left, depth + 1);
     write_blanks(con, static_cast<std::size_t>(depth));
     write_node_line(con, *node);

@@ -53,6 +53,7 @@ void* take_bytes(NodeStore& store, std::size_t size, std::size_t align)
     std::byte* node = store.next + padding;
     store.next = node + size;
     store.room -= padding + size;
+    store.bytes_taken += size;
     return node;
 }
 

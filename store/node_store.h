@@ -20,6 +20,7 @@ struct NodeStore {
     std::byte* next = nullptr;
     std::size_t room = 0;
     std::size_t next_block_size = 16 * 1024; // grows to `large_block` so small trees stay small
+    std::size_t bytes_taken = 0;
 
     static constexpr std::size_t large_block = 2 * 1024 * 1024;
 

@@ -155,13 +155,12 @@ TEST(Output, FormatsNumbersCharactersAndLongRuns)
     std::string out;
     {
         Console con(Source{}, Sink{.text = &out});
-        console::print(con, "%d com %d ocorrencia(s)\n", INT32_MIN, INT32_MAX);
-        console::print(con, "%c|%c\n", 'A', '\xe9');
-        console::print(con, "100%");
+        console::print<"%d com %d ocorrencia(s)\n">(con, INT32_MIN, INT32_MAX);
+        console::print<"%c|%c\n">(con, 'A', '\xe9');
         console::write_blanks(con, console::out_capacity + 5);
         console::write_text(con, std::string(console::out_capacity * 2, 'z'));
     }
-    const std::string head = "-2147483648 com 2147483647 ocorrencia(s)\nA|\xe9\n100%";
+    const std::string head = "-2147483648 com 2147483647 ocorrencia(s)\nA|\xe9\n";
     ASSERT_EQ(out.size(), head.size() + console::out_capacity * 3 + 5);
     EXPECT_EQ(out.substr(0, head.size()), head);
     EXPECT_EQ(out.find_first_not_of(' ', head.size()), head.size() + console::out_capacity + 5);

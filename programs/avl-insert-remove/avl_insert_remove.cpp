@@ -12,7 +12,7 @@ void run_avl_insert_remove(console::Console& con, AvlWatch watch)
     AvlNode* root = nullptr;
     bool height_changed = false;
 
-    console::print(con, "Indique o numero de nos a ler (<enter>=fim): ");
+    console::print<"Indique o numero de nos a ler (<enter>=fim): ">(con);
     std::string_view line;
     if (!console::read_line(con, line) || line.empty()) {
         return;
@@ -20,7 +20,10 @@ void run_avl_insert_remove(console::Console& con, AvlWatch watch)
     const std::int32_t n = console::parse_count(line).value_or(0);
     // 64 bits, so that a count of 2147483647 cannot overflow the turn number.
     for (std::int64_t i = 1; i <= n; ++i) {
-        console::print(con, "Forneca o no %d: ", i);
+        if (i % prefetch_span == 1) {
+            prefetch_next_keys(con, root, nodes);
+        }
+        console::print<"Forneca o no %d: ">(con, i);
         if (!console::read_line(con, line)) {
             break;
         }
@@ -32,7 +35,7 @@ void run_avl_insert_remove(console::Console& con, AvlWatch watch)
     console::list_tree(con, root, 0);
 
     while (!console::input_ended(con)) {
-        console::print(con, "Forneca o no a remover (<enter> para encerrar): ");
+        console::print<"Forneca o no a remover (<enter> para encerrar): ">(con);
         if (!console::read_line(con, line) || line.empty()) {
             return;
         }

@@ -10,7 +10,7 @@ void run_balanced_tree(console::Console& con, CharWatch watch)
     console::clear_screen(con);
     store::NodeStore nodes;
 
-    console::print(con, "Indique o numero de nos a ler (0=fim): ");
+    console::print<"Indique o numero de nos a ler (0=fim): ">(con);
     std::string_view line;
     const std::int32_t n = console::read_line(con, line) ? console::parse_count(line).value_or(0) : 0;
     if (n <= 0) {

@@ -1,0 +1,112 @@
+// Micro-benchmarks of the tree operations and the listing, beside std::map where one compares.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "avl/avl_tree.h"
+#include "console/list_tree.h"
+
+namespace {
+
+std::vector<std::int32_t> random_keys(std::size_t count)
+{
+    std::mt19937 random(42);
+    std::vector<std::int32_t> keys(count);
+    for (std::int32_t& key : keys) {
+        key = static_cast<std::int32_t>(random());
+    }
+    return keys;
+}
+
+void insert_key_random(benchmark::State& state)
+{
+    const auto keys = random_keys(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        store::NodeStore nodes;
+        AvlNode* root = nullptr;
+        bool grew = false;
+        for (const std::int32_t key : keys) {
+            insert_key(key, root, grew, nodes);
+        }
+        benchmark::DoNotOptimize(root);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(insert_key_random)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void std_map_random(benchmark::State& state)
+{
+    const auto keys = random_keys(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::map<std::int32_t, std::int32_t> counts;
+        for (const std::int32_t key : keys) {
+            ++counts[key];
+        }
+        benchmark::DoNotOptimize(counts);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(std_map_random)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void remove_key_then_insert(benchmark::State& state)
+{
+    const auto keys = random_keys(static_cast<std::size_t>(state.range(0)));
+    store::NodeStore nodes;
+    AvlNode* root = nullptr;
+    bool changed = false;
+    for (const std::int32_t key : keys) {
+        insert_key(key, root, changed, nodes);
+    }
+    std::string sink;
+    console::Console con(console::Source{}, console::Sink{.text = &sink});
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::int32_t key = keys[next++ % keys.size()];
+        remove_key(key, root, changed, con);
+        insert_key(key, root, changed, nodes);
+    }
+}
+BENCHMARK(remove_key_then_insert)->Arg(20000)->Arg(1000000);
+
+void std_map_erase_then_insert(benchmark::State& state)
+{
+    const auto keys = random_keys(static_cast<std::size_t>(state.range(0)));
+    std::map<std::int32_t, std::int32_t> counts;
+    for (const std::int32_t key : keys) {
+        ++counts[key];
+    }
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::int32_t key = keys[next++ % keys.size()];
+        counts.erase(key);
+        ++counts[key];
+    }
+}
+BENCHMARK(std_map_erase_then_insert)->Arg(20000)->Arg(1000000);
+
+void list_tree_20000(benchmark::State& state)
+{
+    const auto keys = random_keys(20000);
+    store::NodeStore nodes;
+    AvlNode* root = nullptr;
+    bool grew = false;
+    for (const std::int32_t key : keys) {
+        insert_key(key, root, grew, nodes);
+    }
+    std::string sink;
+    console::Console con(console::Source{}, console::Sink{.text = &sink});
+    for (auto _ : state) {
+        console::list_tree(con, root, 0);
+        console::flush(con);
+        sink.clear();
+    }
+    state.SetItemsProcessed(state.iterations() * 20000);
+}
+BENCHMARK(list_tree_20000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Builds in Release, makes the inputs, checks that each program and its classic C peer write the
+# same bytes, then times every pair alternately and prints a table of medians, ratios and peak
+# memory. RUNS (default 7) sets how many times each command runs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+# The programs clear the controlling terminal; run detached from it so that the benchmark
+# neither clears the screen nor times the clearing.
+if [ -z "${BENCH_DETACHED:-}" ] && command -v setsid >/dev/null; then
+  BENCH_DETACHED=1 exec setsid -w "$0" "$@"
+fi
+
+runs=${RUNS:-7}
+cmake --workflow --preset bench >/dev/null
+bin=build/bench/bin
+data=build/bench/data
+if [ ! -f "$data/balanced.txt" ]; then
+  mkdir -p "$data"
+  "$bin/gen_inputs" "$data"
+fi
+[ -x /usr/bin/time ] || { echo "bench/run.sh needs /usr/bin/time (apt-get install time)" >&2; exit 1; }
+
+# run_once COMMAND INPUT: prints "seconds peak_kib" for one run with output thrown away.
+run_once() {
+  local memory start end
+  memory=$(mktemp)
+  start=$EPOCHREALTIME
+  /usr/bin/time -f %M -o "$memory" sh -c "$1" < "$2" > /dev/null
+  end=$EPOCHREALTIME
+  echo "$start $end $(tail -n 1 "$memory")" | awk '{ printf "%.6f %d\n", $2 - $1, $3 }'
+  rm -f "$memory"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# pair NAME GOAL OURS OURS_INPUT PEER PEER_INPUT: times both alternately, prints a table row.
+pair() {
+  local name=$1 goal=$2 ours=$3 ours_in=$4 peer=$5 peer_in=$6 i
+  local ours_t=() peer_t=() ours_m=() peer_m=() r
+  for ((i = 0; i < runs; i++)); do
+    r=$(run_once "$ours" "$ours_in"); ours_t+=("${r% *}"); ours_m+=("${r#* }")
+    r=$(run_once "$peer" "$peer_in"); peer_t+=("${r% *}"); peer_m+=("${r#* }")
+  done
+  local ot pt om pm
+  ot=$(printf '%s\n' "${ours_t[@]}" | median); pt=$(printf '%s\n' "${peer_t[@]}" | median)
+  om=$(printf '%s\n' "${ours_m[@]}" | median); pm=$(printf '%s\n' "${peer_m[@]}" | median)
+  awk -v n="$name" -v g="$goal" -v ot="$ot" -v pt="$pt" -v om="$om" -v pm="$pm" 'BEGIN {
+    ratio = ot / pt
+    verdict = g == "" ? "" : (ratio <= g + 0 ? "met" : "not met")
+    printf "| %s | %.3f | %.3f | %.2f | %s | %s | %.1f | %.1f |\n", n, ot, pt, ratio, (g == "" ? "-" : "<= " g), verdict, om / 1024, pm / 1024
+  }'
+}
+
+same_output() {
+  if ! cmp -s <("$1" < "$3") <("$2" < "$3"); then
+    echo "outputs differ: $1 and $2 on $3" >&2
+    exit 1
+  fi
+}
+same_output "$bin/avl-count" "$bin/classic_avl_count" "$data/random.txt"
+same_output "$bin/avl-count" "$bin/classic_avl_count" "$data/range1000.txt"
+same_output "$bin/avl-count" "$bin/classic_avl_count" "$data/ascending.txt"
+same_output "$bin/avl-insert-remove" "$bin/classic_avl_insert_remove" "$data/removal.txt"
+same_output "$bin/balanced-tree" "$bin/classic_balanced_tree" "$data/balanced.txt"
+
+echo "| workload | ours (s) | peer (s) | ours/peer | goal | | ours peak (MiB) | peer peak (MiB) |"
+echo "|---|---|---|---|---|---|---|---|"
+pair "avl-count, 1M random keys, vs classic C" 0.40 "$bin/avl-count" "$data/random.txt" "$bin/classic_avl_count" "$data/random.txt"
+pair "avl-count, 1M random keys, vs sort -n \| uniq -c" 1.0 "$bin/avl-count" "$data/random.txt" "LC_ALL=C sort -n | uniq -c" "$data/random.keys"
+pair "avl-count, 1M keys from 0..999, vs classic C" 0.35 "$bin/avl-count" "$data/range1000.txt" "$bin/classic_avl_count" "$data/range1000.txt"
+pair "avl-count, 1M ascending keys, vs classic C" "" "$bin/avl-count" "$data/ascending.txt" "$bin/classic_avl_count" "$data/ascending.txt"
+pair "avl-insert-remove, 20k keys + 200 removals, vs classic C" 0.20 "$bin/avl-insert-remove" "$data/removal.txt" "$bin/classic_avl_insert_remove" "$data/removal.txt"
+pair "balanced-tree, 1M values, vs classic C" "" "$bin/balanced-tree" "$data/balanced.txt" "$bin/classic_balanced_tree" "$data/balanced.txt"
+pair "avl-count, 10M random keys, vs 1M random keys" 12 "$bin/avl-count" "$data/random10m.txt" "$bin/avl-count" "$data/random.txt"
+
+# Peak memory per distinct key: 1M ascending keys are 1M distinct keys; the baseline is the same
+# program reading no key at all.
+zero=$(mktemp); echo 0 > "$zero"
+base=$(for ((i = 0; i < 3; i++)); do run_once "$bin/avl-count" "$zero" | cut -d' ' -f2; done | median)
+full=$(for ((i = 0; i < 3; i++)); do run_once "$bin/avl-count" "$data/ascending.txt" | cut -d' ' -f2; done | median)
+rm -f "$zero"
+awk -v b="$base" -v f="$full" 'BEGIN {
+  per = (f - b) * 1024 / 1000000
+  printf "\nPeak memory of avl-count on 1,000,000 distinct keys: %.1f bytes per key above its baseline of %.1f MiB (goal <= 34: %s)\n", per, b / 1024, (per <= 34 ? "met" : "not met")
+}'
