@@ -134,7 +134,7 @@ template <Format F>
 struct Pieces {
     static constexpr std::size_t count = decltype(F)::conversions(F);
 
-    static consteval std::array<std::string_view, count + 1> runs()
+    static constexpr std::array<std::string_view, count + 1> runs()
     {
         std::array<std::string_view, count + 1> result{};
         std::size_t begin = 0;
@@ -150,7 +150,7 @@ struct Pieces {
         return result;
     }
 
-    static consteval std::array<char, count + 1> kinds()
+    static constexpr std::array<char, count + 1> kinds()
     {
         std::array<char, count + 1> result{};
         std::size_t next = 0;

@@ -37,6 +37,30 @@ void write_all(int fd, std::string_view bytes)
     std::_Exit(127);
 }
 
+constexpr const char* wine = "/usr/lib/wine/wine64";
+
+// The Windows build of the program at `path`, when the tests are asked to run those.
+std::string windows_program(const std::string& path)
+{
+    const char* folder = std::getenv("TEST_WINE_PROGRAMS");
+    if (folder == nullptr || *folder == '\0') {
+        return "";
+    }
+    return std::string(folder) + "/" + path.substr(path.rfind('/') + 1) + ".exe";
+}
+
+std::string lf_line_ends(const std::string& text)
+{
+    std::string lf;
+    lf.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
+            lf += text[i];
+        }
+    }
+    return lf;
+}
+
 } // namespace
 
 Result run(const std::string& path, std::string_view input, const Options& options)
@@ -47,6 +71,7 @@ Result run(const std::string& path, std::string_view input, const Options& optio
 Result run_pieces(const std::string& path, std::span<const std::string_view> input, const Options& options)
 {
     Result result;
+    const std::string windows = windows_program(path);
     const int in = ::memfd_create("input", MFD_CLOEXEC);
     for (const std::string_view piece : input) {
         write_all(in, piece);
@@ -74,6 +99,11 @@ Result run_pieces(const std::string& path, std::span<const std::string_view> inp
         }
         const rlimit no_core{0, 0};
         ::setrlimit(RLIMIT_CORE, &no_core);
+        if (!windows.empty()) {
+            ::setsid();
+            ::execl(wine, wine, windows.c_str(), static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
         exec_in_new_session(path);
     }
     ::close(in);
@@ -138,6 +168,9 @@ Result run_pieces(const std::string& path, std::span<const std::string_view> inp
         result.exit_code = WEXITSTATUS(status);
     } else if (WIFSIGNALED(status)) {
         result.signal = WTERMSIG(status);
+    }
+    if (!windows.empty()) {
+        result.out = lf_line_ends(result.out);
     }
     return result;
 }
