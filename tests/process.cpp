@@ -82,8 +82,7 @@ Result run_pieces(const std::string& path, std::span<const std::string_view> inp
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
         return result;
     }
-    // vfork, not fork: a forked child would count this process's pages in its peak memory.
-    const pid_t pid = ::vfork();
+    const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(in, 0);
         ::dup2(out[1], 1);
