@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "avl/avl_tree.h"
+#include "avl/double_rotation.h"
 
 namespace {
 
@@ -23,18 +24,10 @@ void grown_left(AvlNode*& p, bool& h)
         p1->right = p;
         p->balance = 0;
         p = p1;
+        p->balance = 0;
     } else {
-        AvlNode* p2 = p1->right;
-        const std::int32_t b2 = p2->balance;
-        p1->right = p2->left;
-        p2->left = p1;
-        p->left = p2->right;
-        p2->right = p;
-        p->balance = b2 == -1 ? +1 : 0;
-        p1->balance = b2 == +1 ? -1 : 0;
-        p = p2;
+        rotate_left_right(p);
     }
-    p->balance = 0;
     h = false;
 }
 
@@ -57,18 +50,10 @@ void grown_right(AvlNode*& p, bool& h)
         p1->left = p;
         p->balance = 0;
         p = p1;
+        p->balance = 0;
     } else {
-        AvlNode* p2 = p1->left;
-        const std::int32_t b2 = p2->balance;
-        p1->left = p2->right;
-        p2->right = p1;
-        p->right = p2->left;
-        p2->left = p;
-        p->balance = b2 == +1 ? -1 : 0;
-        p1->balance = b2 == -1 ? +1 : 0;
-        p = p2;
+        rotate_right_left(p);
     }
-    p->balance = 0;
     h = false;
 }
 

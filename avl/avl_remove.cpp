@@ -1,6 +1,7 @@
 #include <cstdint>
 
 #include "avl/avl_tree.h"
+#include "avl/double_rotation.h"
 
 void rebalance_left_shrunk(AvlNode*& p, bool& height_changed)
 {
@@ -30,16 +31,7 @@ void rebalance_left_shrunk(AvlNode*& p, bool& height_changed)
         }
         p = p1;
     } else {
-        AvlNode* p2 = p1->left;
-        const std::int32_t b2 = p2->balance;
-        p1->left = p2->right;
-        p2->right = p1;
-        p->right = p2->left;
-        p2->left = p;
-        p->balance = b2 == +1 ? -1 : 0;
-        p1->balance = b2 == -1 ? +1 : 0;
-        p = p2;
-        p2->balance = 0;
+        rotate_right_left(p);
     }
 }
 
@@ -71,16 +63,7 @@ void rebalance_right_shrunk(AvlNode*& p, bool& height_changed)
         }
         p = p1;
     } else {
-        AvlNode* p2 = p1->right;
-        const std::int32_t b2 = p2->balance;
-        p1->right = p2->left;
-        p2->left = p1;
-        p->left = p2->right;
-        p2->right = p;
-        p->balance = b2 == -1 ? +1 : 0;
-        p1->balance = b2 == +1 ? -1 : 0;
-        p = p2;
-        p2->balance = 0;
+        rotate_left_right(p);
     }
 }
 

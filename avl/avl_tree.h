@@ -42,19 +42,13 @@ void rebalance_right_shrunk(AvlNode*& p, bool& height_changed);
 // that held it.
 void take_predecessor(AvlNode& found, AvlNode*& r, bool& height_changed);
 
-// Follows the search paths of the keys on the next lines of `con` that are already read, all at
-// once, so that the insertions that follow find their nodes in the cache. In a tree far larger
-// than the cache, each insertion otherwise waits for memory at every level, one level at a time;
-// here the misses of many paths overlap. Does nothing while the tree in `nodes` is small enough to
-// stay in the cache. Changes nothing, neither the tree nor the input.
-void prefetch_next_keys(const console::Console& con, const AvlNode* root, const store::NodeStore& nodes);
-
-// How many keys prefetch_next_keys looks ahead.
-inline constexpr int prefetch_span = 32;
-
 // Called with the root after every change a dialogue makes to its tree, so that a test driver can
 // check the invariants of a whole dialogue as it runs.
 using AvlWatch = void (*)(const AvlNode* root);
+
+// The key phase of both AVL dialogues: for i = 1 to n, the prompt "Forneca o no <i>: ", a line,
+// and its key inserted. Stops early, with the keys read so far, when the input ends.
+void read_keys(console::Console& con, std::int32_t n, AvlNode*& root, store::NodeStore& nodes, AvlWatch watch);
 
 // The node's line in the listing: "<key> com <count> ocorrencia(s)".
 void write_node_line(console::Console& con, const AvlNode& node);

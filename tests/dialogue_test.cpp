@@ -3,35 +3,12 @@
 
 #include <string>
 
+#include "tests/dialogue_text.h"
 #include "tests/process.h"
 
 namespace {
 
-const std::string count_prompt = "Indique o numero de nos a ler (0=fim): ";
-const std::string count_or_enter = "Indique o numero de nos a ler (<enter>=fim): ";
-const std::string removal_prompt = "Forneca o no a remover (<enter> para encerrar): ";
-const std::string value_prompt = "Informe o valor do no: ";
-
-// The key prompts from 1 to `last`.
-std::string key_prompts(int last)
-{
-    std::string prompts;
-    for (int i = 1; i <= last; ++i) {
-        prompts += "Forneca o no " + std::to_string(i) + ": ";
-    }
-    return prompts;
-}
-
-std::string value_prompts(int count)
-{
-    std::string prompts;
-    for (int i = 0; i < count; ++i) {
-        prompts += value_prompt;
-    }
-    return prompts;
-}
-
-std::string absent(int key) { return "O no " + std::to_string(key) + " nao se encontra na arvore\n"; }
+using namespace text;
 
 const std::string tree_1_2_3 = " 1 com 1 ocorrencia(s)\n2 com 1 ocorrencia(s)\n 3 com 1 ocorrencia(s)\n";
 

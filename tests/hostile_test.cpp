@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/dialogue_text.h"
 #include "tests/process.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -13,19 +14,7 @@
 
 namespace {
 
-const std::string count_prompt = "Indique o numero de nos a ler (0=fim): ";
-const std::string count_or_enter = "Indique o numero de nos a ler (<enter>=fim): ";
-const std::string removal_prompt = "Forneca o no a remover (<enter> para encerrar): ";
-const std::string value_prompt = "Informe o valor do no: ";
-
-std::string key_prompts(int last)
-{
-    std::string prompts;
-    for (int i = 1; i <= last; ++i) {
-        prompts += "Forneca o no " + std::to_string(i) + ": ";
-    }
-    return prompts;
-}
+using namespace text;
 
 std::string many_keys(int count)
 {
@@ -61,8 +50,8 @@ TEST(HostileInput, GivesExactlyTheDialogue)
         {"no final line feed", AVL_COUNT, "2\n1\n2", count_prompt + key_prompts(2) + "1 com 1 ocorrencia(s)\n 2 com 1 ocorrencia(s)\n"},
         {"garbage removals", AVL_INSERT_REMOVE, "1\n5\n\x01\n\xff\n\n",
          count_or_enter + key_prompts(1) + "5 com 1 ocorrencia(s)\n" + removal_prompt +
-             "O no 0 nao se encontra na arvore\n5 com 1 ocorrencia(s)\n" + removal_prompt +
-             "O no 0 nao se encontra na arvore\n5 com 1 ocorrencia(s)\n" + removal_prompt},
+             absent(0) + "5 com 1 ocorrencia(s)\n" + removal_prompt +
+             absent(0) + "5 com 1 ocorrencia(s)\n" + removal_prompt},
         {"smallest count, then removals", AVL_INSERT_REMOVE, "-2147483648\n", count_or_enter + removal_prompt},
         {"nul and high bytes as values", BALANCED_TREE, std::string("2\n\0\n\xff\n", 6),
          count_prompt + value_prompt + value_prompt + std::string(" \xff\n\0\n", 5)},

@@ -10,12 +10,13 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "tests/dialogue_text.h"
 #include "tests/process.h"
 
 namespace {
 
 const std::string clear_sequence = "\x1b[H\x1b[2J\x1b[3J";
-const std::string count_prompt = "Indique o numero de nos a ler (0=fim): ";
+using text::count_prompt;
 
 struct Terminal {
     int master = -1;
@@ -90,13 +91,13 @@ TEST(Pipes, EachPromptArrivesBeforeItsAnswerIsSent)
     const auto answer = [&](const std::string& text) {
         ASSERT_EQ(::write(child.to_child, text.data(), text.size()), static_cast<ssize_t>(text.size()));
     };
-    EXPECT_EQ(process::read_until(child.from_child, "(<enter>=fim): "), "Indique o numero de nos a ler (<enter>=fim): ");
+    EXPECT_EQ(process::read_until(child.from_child, "(<enter>=fim): "), text::count_or_enter);
     answer("2\n");
     EXPECT_EQ(process::read_until(child.from_child, "no 1: "), "Forneca o no 1: ");
     answer("8\n");
     EXPECT_EQ(process::read_until(child.from_child, "no 2: "), "Forneca o no 2: ");
     answer("8\n");
-    const std::string removal_prompt = "Forneca o no a remover (<enter> para encerrar): ";
+    const std::string& removal_prompt = text::removal_prompt;
     EXPECT_EQ(process::read_until(child.from_child, removal_prompt), "8 com 2 ocorrencia(s)\n" + removal_prompt);
     answer("3\n");
     EXPECT_EQ(process::read_until(child.from_child, removal_prompt),
