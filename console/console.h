@@ -108,14 +108,23 @@ struct Format {
         for (std::size_t i = 0; i < N; ++i) {
             text[i] = literal[i];
         }
-        for (std::size_t i = 0; i + 1 < N; ++i) {
-            if (text[i] == '%' && !(i + 2 < N && (text[i + 1] == 'd' || text[i + 1] == 'c'))) {
-                throw "a format takes only %d and %c"; // stops the compilation
-            }
-        }
     }
 
     static constexpr std::size_t length = N - 1;
+
+    // Every '%' starts "%d" or "%c".
+    static consteval bool well_formed(const Format& f)
+    {
+        for (std::size_t i = 0; i < length; ++i) {
+            if (f.text[i] == '%') {
+                if (i + 1 == length || (f.text[i + 1] != 'd' && f.text[i + 1] != 'c')) {
+                    return false;
+                }
+                ++i;
+            }
+        }
+        return true;
+    }
 
     static consteval std::size_t conversions(const Format& f)
     {
@@ -182,6 +191,7 @@ inline char* put(char* at, std::string_view text)
 template <Format F, class... Values>
 void print(Console& con, Values... values)
 {
+    static_assert(decltype(F)::well_formed(F), "a format takes only %d and %c");
     using P = detail::Pieces<F>;
     static_assert(sizeof...(Values) == P::count, "one value for each conversion of the format");
     constexpr std::size_t widest_value = 11; // "-2147483648"
