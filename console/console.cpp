@@ -65,6 +65,9 @@ long read_source(Source& source, char* buffer, std::size_t room)
 {
     if (source.fd < 0) {
         const std::size_t size = std::min({room, source.bytes.size(), source.chunk});
+        if (size == 0) {
+            return 0; // an empty view may hold no pointer at all, which memcpy must not see
+        }
         std::memcpy(buffer, source.bytes.data(), size);
         source.bytes.remove_prefix(size);
         return static_cast<long>(size);
