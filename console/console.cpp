@@ -301,19 +301,6 @@ void flush(Console& con)
     }
 }
 
-void write_text(Console& con, std::string_view text)
-{
-    if (text.size() > out_capacity - con.out_used) {
-        flush(con);
-        if (text.size() > out_capacity) {
-            write_out(con.sink, text.data(), text.size());
-            return;
-        }
-    }
-    std::memcpy(con.out.get() + con.out_used, text.data(), text.size());
-    con.out_used += text.size();
-}
-
 void write_blanks(Console& con, std::size_t count)
 {
     while (count > 0) {

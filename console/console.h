@@ -93,7 +93,6 @@ std::size_t peek_lines(const Console& con, std::span<std::string_view> lines);
 // True once read_line has reported the end of input.
 inline bool input_ended(const Console& con) { return con.ended; }
 
-void write_text(Console& con, std::string_view text);
 void write_blanks(Console& con, std::size_t count);
 void flush(Console& con);
 

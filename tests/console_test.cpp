@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -134,15 +135,33 @@ TEST(ReadLine, CutsLinesTheSameWhateverTheChunks)
     }
 }
 
+TEST(PeekLines, ShowsTheBufferedLinesWithoutTakingThem)
+{
+    std::string out;
+    Console con(Source{.bytes = "1\n22\n333\n44"}, Sink{.text = &out});
+    std::string_view line;
+    ASSERT_TRUE(console::read_line(con, line));
+    std::array<std::string_view, 8> ahead;
+    // Only whole lines: the unfinished "44" is not yet a line.
+    ASSERT_EQ(console::peek_lines(con, ahead), 2u);
+    EXPECT_EQ(ahead[0], "22");
+    EXPECT_EQ(ahead[1], "333");
+    ASSERT_TRUE(console::read_line(con, line));
+    EXPECT_EQ(line, "22") << "peeking must not take a line";
+    std::array<std::string_view, 1> one;
+    ASSERT_EQ(console::peek_lines(con, one), 1u);
+    EXPECT_EQ(one[0], "333");
+}
+
 TEST(Output, GoesOutWhenInputIsNeededAndNotBefore)
 {
     std::string out;
     Console con(Source{.bytes = "5\n6\n", .chunk = 4}, Sink{.text = &out});
     std::string_view line;
-    console::write_text(con, "first? ");
+    console::print<"first? ">(con);
     ASSERT_TRUE(console::read_line(con, line));
     EXPECT_EQ(out, "first? ") << "the prompt must be out before the program waits for input";
-    console::write_text(con, "second? ");
+    console::print<"second? ">(con);
     ASSERT_TRUE(console::read_line(con, line));
     EXPECT_EQ(line, "6");
     EXPECT_EQ(out, "first? ") << "no flush while the answer is already at hand";
@@ -157,13 +176,14 @@ TEST(Output, FormatsNumbersCharactersAndLongRuns)
         Console con(Source{}, Sink{.text = &out});
         console::print<"%d com %d ocorrencia(s)\n">(con, INT32_MIN, INT32_MAX);
         console::print<"%c|%c\n">(con, 'A', '\xe9');
-        console::write_blanks(con, console::out_capacity + 5);
-        console::write_text(con, std::string(console::out_capacity * 2, 'z'));
+        console::write_blanks(con, console::out_capacity * 2 + 5);
+        console::print<"%d|">(con, 7);
     }
     const std::string head = "-2147483648 com 2147483647 ocorrencia(s)\nA|\xe9\n";
-    ASSERT_EQ(out.size(), head.size() + console::out_capacity * 3 + 5);
+    ASSERT_EQ(out.size(), head.size() + console::out_capacity * 2 + 5 + 2);
     EXPECT_EQ(out.substr(0, head.size()), head);
-    EXPECT_EQ(out.find_first_not_of(' ', head.size()), head.size() + console::out_capacity + 5);
+    EXPECT_EQ(out.find_first_not_of(' ', head.size()), head.size() + console::out_capacity * 2 + 5);
+    EXPECT_EQ(out.substr(out.size() - 2), "7|");
 }
 
 } // namespace
