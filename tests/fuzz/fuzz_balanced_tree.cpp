@@ -24,15 +24,10 @@ void check_balanced(const CharNode* root, std::int32_t n)
 // character, a line end.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::string out;
     built_nodes = 0;
     built_whole = true;
-    {
-        console::Console con(console::Source{.bytes = {reinterpret_cast<const char*>(data), size},
-                                             .chunk = 1 + size % 17},
-                             console::Sink{.text = &out});
-        run_balanced_tree(con, check_balanced);
-    }
+    const std::string out =
+        fuzz::run_in_memory(data, size, [](console::Console& con) { run_balanced_tree(con, check_balanced); });
     std::string_view rest = out;
     if (!fuzz::take(rest, "Indique o numero de nos a ler (0=fim): ")) {
         fuzz::fail("no count prompt first", out);

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "tests/tree_check.h"
 
 namespace fuzz {
@@ -22,6 +24,21 @@ inline void check_avl(const AvlNode* root)
     if (const std::string fault = check::avl_fault(root); !fault.empty()) {
         fail("AVL invariant broken", fault);
     }
+}
+
+// Runs a dialogue on the fuzzer's bytes as its input and returns its output. The input arrives in
+// small reads, of a size the input picks, so that lines straddle every kind of boundary.
+template <class Dialogue>
+std::string run_in_memory(const std::uint8_t* data, std::size_t size, Dialogue dialogue)
+{
+    std::string out;
+    {
+        console::Console con(console::Source{.bytes = {reinterpret_cast<const char*>(data), size},
+                                             .chunk = 1 + size % 17},
+                             console::Sink{.text = &out});
+        dialogue(con);
+    }
+    return out;
 }
 
 inline bool take(std::string_view& out, std::string_view text)
