@@ -82,7 +82,7 @@ void insert_key(std::int32_t x, AvlNode*& p, bool& height_changed, store::NodeSt
     }
 }
 
-void write_node_line(console::Console& con, const AvlNode& node)
+void write_node_line(console::Output& out, const AvlNode& node)
 {
-    console::print<"%d com %d ocorrencia(s)\n">(con, node.key, node.count);
+    console::print<"%d com %d ocorrencia(s)\n">(out, node.key, node.count);
 }

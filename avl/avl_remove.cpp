@@ -83,18 +83,18 @@ void take_predecessor(AvlNode& found, AvlNode*& r, bool& height_changed)
     height_changed = true;
 }
 
-void remove_key(std::int32_t x, AvlNode*& p, bool& height_changed, console::Console& con)
+void remove_key(std::int32_t x, AvlNode*& p, bool& height_changed, console::Output& out)
 {
     if (p == nullptr) {
-        console::print<"O no %d nao se encontra na arvore\n">(con, x);
+        console::print<"O no %d nao se encontra na arvore\n">(out, x);
         height_changed = false;
     } else if (x < p->key) {
-        remove_key(x, p->left, height_changed, con);
+        remove_key(x, p->left, height_changed, out);
         if (height_changed) {
             rebalance_left_shrunk(p, height_changed);
         }
     } else if (x > p->key) {
-        remove_key(x, p->right, height_changed, con);
+        remove_key(x, p->right, height_changed, out);
         if (height_changed) {
             rebalance_right_shrunk(p, height_changed);
         }

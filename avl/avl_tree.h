@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "console/console.h"
+#include "console/output.h"
 #include "store/node_store.h"
 
 struct AvlNode {
@@ -29,9 +29,9 @@ struct AvlNode {
 void insert_key(std::int32_t x, AvlNode*& p, bool& height_changed, store::NodeStore& nodes);
 
 // Takes the node of `x` out of the tree below `p`, whatever its count. An absent key leaves the
-// tree as it was and writes "O no <x> nao se encontra na arvore" to `con`. The node's storage stays
+// tree as it was and writes "O no <x> nao se encontra na arvore" to `out`. The node's storage stays
 // with its store.
-void remove_key(std::int32_t x, AvlNode*& p, bool& height_changed, console::Console& con);
+void remove_key(std::int32_t x, AvlNode*& p, bool& height_changed, console::Output& out);
 
 // The left (right) subtree of `p` has just become one level lower: restores the balance of `p`,
 // rotating where needed, and clears `height_changed` when `p`'s own height is unchanged after all.
@@ -42,13 +42,5 @@ void rebalance_right_shrunk(AvlNode*& p, bool& height_changed);
 // that held it.
 void take_predecessor(AvlNode& found, AvlNode*& r, bool& height_changed);
 
-// Called with the root after every change a dialogue makes to its tree, so that a test driver can
-// check the invariants of a whole dialogue as it runs.
-using AvlWatch = void (*)(const AvlNode* root);
-
-// The key phase of both AVL dialogues: for i = 1 to n, the prompt "Forneca o no <i>: ", a line,
-// and its key inserted. Stops early, with the keys read so far, when the input ends.
-void read_keys(console::Console& con, std::int32_t n, AvlNode*& root, store::NodeStore& nodes, AvlWatch watch);
-
 // The node's line in the listing: "<key> com <count> ocorrencia(s)".
-void write_node_line(console::Console& con, const AvlNode& node);
+void write_node_line(console::Output& out, const AvlNode& node);

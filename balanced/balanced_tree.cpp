@@ -1,17 +1,19 @@
 #include "balanced/balanced_tree.h"
 
+#include "console/parse.h"
+
 CharNode* build_balanced(std::int32_t n, console::Console& con, store::NodeStore& nodes)
 {
     // Once the input has ended nothing more can be read, so no node below here is made or visited:
     // a huge count cut short costs only the path back up.
-    if (n <= 0 || console::input_ended(con)) {
+    if (n <= 0 || con.in.ended()) {
         return nullptr;
     }
     const std::int32_t nl = n / 2;
     const std::int32_t nr = n - nl - 1;
-    console::print<"Informe o valor do no: ">(con);
+    console::print<"Informe o valor do no: ">(con.out);
     std::string_view line;
-    if (!console::read_line(con, line)) {
+    if (!con.in.read_line(line)) {
         return nullptr;
     }
     CharNode* node = store::make_node(nodes, CharNode{.value = console::first_char(line).value_or(' '),
@@ -21,7 +23,7 @@ CharNode* build_balanced(std::int32_t n, console::Console& con, store::NodeStore
     return node;
 }
 
-void write_node_line(console::Console& con, const CharNode& node)
+void write_node_line(console::Output& out, const CharNode& node)
 {
-    console::print<"%c\n">(con, node.value);
+    console::print<"%c\n">(out, node.value);
 }

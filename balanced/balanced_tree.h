@@ -19,9 +19,5 @@ struct CharNode {
 // places and the rest are left out, without a further prompt.
 CharNode* build_balanced(std::int32_t n, console::Console& con, store::NodeStore& nodes);
 
-// Called with the root and the count asked for once a dialogue has built its tree, so that a test
-// driver can check it.
-using CharWatch = void (*)(const CharNode* root, std::int32_t n);
-
 // The node's line in the listing: its character.
-void write_node_line(console::Console& con, const CharNode& node);
+void write_node_line(console::Output& out, const CharNode& node);

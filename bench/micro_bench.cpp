@@ -60,12 +60,11 @@ void remove_key_then_insert(benchmark::State& state)
     for (const std::int32_t key : keys) {
         insert_key(key, root, changed, nodes);
     }
-    std::string sink;
-    console::Console con(console::Source{}, console::Sink{.text = &sink});
+    console::Output sink;
     std::size_t next = 0;
     for (auto _ : state) {
         const std::int32_t key = keys[next++ % keys.size()];
-        remove_key(key, root, changed, con);
+        remove_key(key, root, changed, sink);
         insert_key(key, root, changed, nodes);
     }
 }
@@ -96,12 +95,10 @@ void list_tree_20000(benchmark::State& state)
     for (const std::int32_t key : keys) {
         insert_key(key, root, grew, nodes);
     }
-    std::string sink;
-    console::Console con(console::Source{}, console::Sink{.text = &sink});
+    console::Output sink;
     for (auto _ : state) {
-        console::list_tree(con, root, 0);
-        console::flush(con);
-        sink.clear();
+        console::list_tree(sink, root, 0);
+        benchmark::DoNotOptimize(sink.take_text());
     }
     state.SetItemsProcessed(state.iterations() * 20000);
 }

@@ -9,25 +9,81 @@
 namespace store {
 namespace {
 
-void add_block(NodeStore& store)
+#ifdef __linux__
+// A large block is mapped on its own, at an address aligned to the huge-page size, so that the
+// kernel can back it with huge pages and a walk through a big tree misses the TLB far less often.
+// It costs its own size in address space, which a limit (ulimit -v) counts: mappings are placed
+// one below the other, so after the first an exact mapping is mostly aligned already, and a
+// mapping one block larger, trimmed to the aligned block, is the last resort.
+void* map(void* hint, std::size_t size)
 {
-    const std::size_t size = store.next_block_size;
-    // Large blocks are aligned to the huge-page size, so the kernel can back them with huge pages
-    // and a walk through a big tree misses the TLB far less often.
-    const std::size_t align = size >= NodeStore::large_block ? NodeStore::large_block : alignof(std::max_align_t);
-    void* base = ::operator new(size, std::align_val_t{align});
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (align == NodeStore::large_block) {
-        ::madvise(base, size, MADV_HUGEPAGE);
+    void* mapped = ::mmap(hint, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    return mapped == MAP_FAILED ? nullptr : mapped;
+}
+
+void* map_aligned(std::size_t size)
+{
+    constexpr std::uintptr_t align = NodeStore::large_block;
+    const auto is_aligned = [](const void* at) { return reinterpret_cast<std::uintptr_t>(at) % align == 0; };
+    void* block = map(nullptr, size);
+    if (block == nullptr || is_aligned(block)) {
+        return block;
     }
-#endif
-    store.blocks.push_back(Block{base, align});
-    store.next = static_cast<std::byte*>(base);
-    store.room = size;
-    if (store.next_block_size < NodeStore::large_block) {
-        store.next_block_size *= 2;
+    ::munmap(block, size);
+    block = map(reinterpret_cast<void*>(reinterpret_cast<std::uintptr_t>(block) / align * align), size);
+    if (block != nullptr && is_aligned(block)) {
+        return block;
+    }
+    if (block != nullptr) {
+        ::munmap(block, size);
+    }
+    void* wider = map(nullptr, size + align);
+    if (wider == nullptr) {
+        return nullptr;
+    }
+    const auto start = reinterpret_cast<std::uintptr_t>(wider);
+    const std::uintptr_t aligned = (start + align - 1) / align * align;
+    if (aligned > start) {
+        ::munmap(wider, aligned - start);
+    }
+    if (start + align > aligned) {
+        ::munmap(reinterpret_cast<void*>(aligned + size), start + align - aligned);
+    }
+    return reinterpret_cast<void*>(aligned);
+}
+
+void release(void* base, std::size_t size)
+{
+    if (size >= NodeStore::large_block) {
+        ::munmap(base, size);
+    } else {
+        ::operator delete(base);
     }
 }
+
+void* allocate(std::size_t size)
+{
+    if (size < NodeStore::large_block) {
+        return ::operator new(size);
+    }
+    // Out of memory goes where operator new would send it.
+    void* block = nullptr;
+    while ((block = map_aligned(size)) == nullptr) {
+        const std::new_handler out_of_memory = std::get_new_handler();
+        if (out_of_memory == nullptr) {
+            throw std::bad_alloc();
+        }
+        out_of_memory();
+    }
+#ifdef MADV_HUGEPAGE
+    ::madvise(block, size, MADV_HUGEPAGE);
+#endif
+    return block;
+}
+#else
+void* allocate(std::size_t size) { return ::operator new(size); }
+void release(void* base, std::size_t) { ::operator delete(base); }
+#endif
 
 std::size_t padding_for(const std::byte* at, std::size_t align)
 {
@@ -38,22 +94,34 @@ std::size_t padding_for(const std::byte* at, std::size_t align)
 
 NodeStore::~NodeStore()
 {
-    for (const Block& block : blocks) {
-        ::operator delete(block.base, std::align_val_t{block.align});
+    for (const Block& block : blocks_) {
+        release(block.base, block.size);
     }
 }
 
-void* take_bytes(NodeStore& store, std::size_t size, std::size_t align)
+void NodeStore::add_block()
 {
-    std::size_t padding = padding_for(store.next, align);
-    if (store.next == nullptr || padding + size > store.room) {
-        add_block(store);
+    const std::size_t size = next_block_size_;
+    void* base = allocate(size);
+    blocks_.push_back(Block{base, size});
+    next_ = static_cast<std::byte*>(base);
+    room_ = size;
+    if (next_block_size_ < large_block) {
+        next_block_size_ *= 2;
+    }
+}
+
+void* NodeStore::take_bytes(std::size_t size, std::size_t align)
+{
+    std::size_t padding = padding_for(next_, align);
+    if (next_ == nullptr || padding + size > room_) {
+        add_block();
         padding = 0;
     }
-    std::byte* node = store.next + padding;
-    store.next = node + size;
-    store.room -= padding + size;
-    store.bytes_taken += size;
+    std::byte* node = next_ + padding;
+    next_ = node + size;
+    room_ -= padding + size;
+    bytes_taken_ += size;
     return node;
 }
 

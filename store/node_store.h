@@ -10,34 +10,41 @@
 
 namespace store {
 
-struct Block {
-    void* base;
-    std::size_t align;
-};
-
-struct NodeStore {
-    std::vector<Block> blocks;
-    std::byte* next = nullptr;
-    std::size_t room = 0;
-    std::size_t next_block_size = 16 * 1024; // grows to `large_block` so small trees stay small
-    std::size_t bytes_taken = 0;
-
-    static constexpr std::size_t large_block = 2 * 1024 * 1024;
-
+class NodeStore {
+public:
     NodeStore() = default;
     ~NodeStore();
     NodeStore(const NodeStore&) = delete;
     NodeStore& operator=(const NodeStore&) = delete;
-};
 
-// Room for `size` bytes at `align`. Running out of memory goes through the program's new-handler.
-void* take_bytes(NodeStore& store, std::size_t size, std::size_t align);
+    // Room for `size` bytes at `align`. Running out of memory goes through the program's
+    // new-handler, as operator new does.
+    void* take_bytes(std::size_t size, std::size_t align);
+
+    // How many bytes the nodes made so far take.
+    std::size_t bytes_taken() const { return bytes_taken_; }
+
+    static constexpr std::size_t large_block = 2 * 1024 * 1024;
+
+private:
+    struct Block {
+        void* base;
+        std::size_t size;
+    };
+    void add_block();
+
+    std::vector<Block> blocks_;
+    std::byte* next_ = nullptr;
+    std::size_t room_ = 0;
+    std::size_t next_block_size_ = 16 * 1024; // grows to `large_block` so small trees stay small
+    std::size_t bytes_taken_ = 0;
+};
 
 template <class Node>
 Node* make_node(NodeStore& store, const Node& init)
 {
     static_assert(std::is_trivially_destructible_v<Node>, "nodes are never destroyed one by one");
-    return ::new (take_bytes(store, sizeof(Node), alignof(Node))) Node(init);
+    return ::new (store.take_bytes(sizeof(Node), alignof(Node))) Node(init);
 }
 
 } // namespace store

@@ -9,24 +9,19 @@
 
 #include "avl/avl_tree.h"
 #include "console/list_tree.h"
-#include "tree_check.h"
+#include "tests/dialogue_text.h"
+#include "tests/tree_check.h"
 
 namespace {
 
+using text::absent;
+using text::node_line;
+
 std::string listing(const AvlNode* root)
 {
-    std::string out;
-    {
-        console::Console con(console::Source{}, console::Sink{.text = &out});
-        console::list_tree(con, root, 0);
-    }
-    return out;
-}
-
-std::string line(int depth, std::int32_t key, std::int32_t count = 1)
-{
-    return std::string(static_cast<std::size_t>(depth), ' ') + std::to_string(key) + " com " + std::to_string(count) +
-           " ocorrencia(s)\n";
+    console::Output out;
+    console::list_tree(out, root, 0);
+    return out.take_text();
 }
 
 // Inserts every key, checking the invariants and the contents against std::map after each step.
@@ -59,9 +54,9 @@ TEST(InsertKey, BuildsTheNamedShapes)
         {"repeat counts without reshaping", {5, 3, 3}, " 3 com 2 ocorrencia(s)\n5 com 1 ocorrencia(s)\n"},
         {"one key many times", {9, 9, 9, 9}, "9 com 4 ocorrencia(s)\n"},
         {"ascending to a complete tree", {1, 2, 3, 4, 5, 6, 7},
-         line(2, 1) + line(1, 2) + line(2, 3) + line(0, 4) + line(2, 5) + line(1, 6) + line(2, 7)},
-        {"negatives first", {0, -1}, line(1, -1) + line(0, 0)},
-        {"extremes compare as signed", {INT32_MAX, INT32_MIN, 0}, line(1, INT32_MIN) + line(0, 0) + line(1, INT32_MAX)},
+         node_line(2, 1) + node_line(1, 2) + node_line(2, 3) + node_line(0, 4) + node_line(2, 5) + node_line(1, 6) + node_line(2, 7)},
+        {"negatives first", {0, -1}, node_line(1, -1) + node_line(0, 0)},
+        {"extremes compare as signed", {INT32_MAX, INT32_MIN, 0}, node_line(1, INT32_MIN) + node_line(0, 0) + node_line(1, INT32_MAX)},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);

@@ -9,25 +9,20 @@
 
 #include "avl/avl_tree.h"
 #include "console/list_tree.h"
-#include "tree_check.h"
+#include "tests/dialogue_text.h"
+#include "tests/tree_check.h"
 
 namespace {
 
-std::string line(int depth, std::int32_t key, std::int32_t count = 1)
-{
-    return std::string(static_cast<std::size_t>(depth), ' ') + std::to_string(key) + " com " + std::to_string(count) +
-           " ocorrencia(s)\n";
-}
-
-std::string absent(std::int32_t key) { return "O no " + std::to_string(key) + " nao se encontra na arvore\n"; }
+using text::absent;
+using text::node_line;
 
 // A tree beside its std::map oracle; every change is checked against both.
 struct Checked {
     store::NodeStore nodes;
     AvlNode* root = nullptr;
     std::map<std::int32_t, std::int32_t> expected;
-    std::string out;
-    console::Console con{console::Source{}, console::Sink{.text = &out}};
+    console::Output out;
 
     // Starts again from the empty tree; the old nodes stay in the store, which ends with it.
     void clear()
@@ -46,22 +41,18 @@ struct Checked {
     // Removes `key`, then checks the invariants, the contents and what was written.
     void remove(std::int32_t key)
     {
-        out.clear();
         bool shrank = false;
-        remove_key(key, root, shrank, con);
-        console::flush(con);
+        remove_key(key, root, shrank, out);
         const bool present = expected.erase(key) == 1;
-        ASSERT_EQ(out, present ? "" : absent(key)) << "removing " << key;
+        ASSERT_EQ(out.take_text(), present ? "" : absent(key)) << "removing " << key;
         ASSERT_EQ(check::avl_fault(root), "") << "after removing " << key;
         ASSERT_EQ(check::contents(root), expected) << "after removing " << key;
     }
 
     std::string listing()
     {
-        out.clear();
-        console::list_tree(con, root, 0);
-        console::flush(con);
-        return out;
+        console::list_tree(out, root, 0);
+        return out.take_text();
     }
 };
 
@@ -76,16 +67,16 @@ TEST(RemoveKey, GivesTheNamedShapes)
 {
     const Shape shapes[] = {
         {"the only node", {5}, 5, ""},
-        {"root takes its predecessor", {2, 1, 3}, 2, line(0, 1) + line(1, 3)},
-        {"single rotation, right child leaning", {2, 1, 3, 4}, 1, line(1, 2) + line(0, 3) + line(1, 4)},
-        {"single rotation, right child even", {2, 1, 4, 3, 5}, 1, line(1, 2) + line(2, 3) + line(0, 4) + line(1, 5)},
-        {"double rotation", {2, 1, 4, 3}, 1, line(1, 2) + line(0, 3) + line(1, 4)},
-        {"mirror double rotation", {3, 1, 4, 2}, 4, line(1, 1) + line(0, 2) + line(1, 3)},
+        {"root takes its predecessor", {2, 1, 3}, 2, node_line(0, 1) + node_line(1, 3)},
+        {"single rotation, right child leaning", {2, 1, 3, 4}, 1, node_line(1, 2) + node_line(0, 3) + node_line(1, 4)},
+        {"single rotation, right child even", {2, 1, 4, 3, 5}, 1, node_line(1, 2) + node_line(2, 3) + node_line(0, 4) + node_line(1, 5)},
+        {"double rotation", {2, 1, 4, 3}, 1, node_line(1, 2) + node_line(0, 3) + node_line(1, 4)},
+        {"mirror double rotation", {3, 1, 4, 2}, 4, node_line(1, 1) + node_line(0, 2) + node_line(1, 3)},
         {"rotations at two levels", {5, 2, 8, 1, 3, 6, 10, 4, 7, 9, 11, 12}, 1,
-         line(3, 2) + line(2, 3) + line(3, 4) + line(1, 5) + line(2, 6) + line(3, 7) + line(0, 8) + line(2, 9) +
-             line(1, 10) + line(2, 11) + line(3, 12)},
-        {"a repeated key goes whole", {4, 4, 4, 6}, 4, line(0, 6)},
-        {"absent key changes nothing", {1, 2}, 7, line(0, 1) + line(1, 2)},
+         node_line(3, 2) + node_line(2, 3) + node_line(3, 4) + node_line(1, 5) + node_line(2, 6) + node_line(3, 7) + node_line(0, 8) + node_line(2, 9) +
+             node_line(1, 10) + node_line(2, 11) + node_line(3, 12)},
+        {"a repeated key goes whole", {4, 4, 4, 6}, 4, node_line(0, 6)},
+        {"absent key changes nothing", {1, 2}, 7, node_line(0, 1) + node_line(1, 2)},
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
@@ -120,7 +111,7 @@ TEST(RemoveKey, AbsentKeyAfterGrowthLeavesBalancesForLaterInsertions)
     tree.remove(99);
     tree.remove(99);
     tree.insert(1); // must rotate right at 10
-    EXPECT_EQ(tree.listing(), line(1, 1) + line(0, 5) + line(1, 10));
+    EXPECT_EQ(tree.listing(), node_line(1, 1) + node_line(0, 5) + node_line(1, 10));
     EXPECT_EQ(check::avl_fault(tree.root), "");
     tree.remove(5);
     tree.remove(5);
@@ -180,7 +171,7 @@ TEST(RemoveKey, EveryOrderWithAbsentAndRepeatedKeys)
                     return;
                 }
             }
-            ASSERT_EQ(tree.listing(), line(0, 6, 2));
+            ASSERT_EQ(tree.listing(), node_line(0, 6, 2));
         } while (std::next_permutation(removed.begin(), removed.end()));
     } while (std::next_permutation(inserted.begin(), inserted.end()));
 }

@@ -5,7 +5,8 @@
 
 #include "balanced/balanced_tree.h"
 #include "console/list_tree.h"
-#include "tree_check.h"
+#include "tests/chunked.h"
+#include "tests/tree_check.h"
 
 namespace {
 
@@ -30,13 +31,10 @@ TEST(BuildBalanced, ShapeAndPreorderPlacementForEveryCountUpTo300)
             input += values.back();
             input += i % 3 == 0 ? "tail\n" : "\r\n"; // only the first byte of a line counts
         }
-        std::string out;
         store::NodeStore nodes;
-        const CharNode* root = nullptr;
-        {
-            console::Console con(console::Source{.bytes = input, .chunk = 5}, console::Sink{.text = &out});
-            root = build_balanced(n, con, nodes);
-        }
+        console::Console con(test::chunked(input, 5));
+        const CharNode* root = build_balanced(n, con, nodes);
+        const std::string out = con.out.take_text();
         bool complete = false;
         ASSERT_EQ(check::balanced_fault(root, n, complete), "") << "n = " << n;
         ASSERT_TRUE(complete) << "n = " << n;
@@ -66,26 +64,21 @@ TEST(BuildBalanced, ListsAsAnIndentedTree)
         {3, "xyz\n\n Q\n", "  \nx\n  \n"}, // the empty line and the leading blank give blanks
     };
     for (const Listing& c : cases) {
-        std::string out;
         store::NodeStore nodes;
-        {
-            console::Console con(console::Source{.bytes = c.input}, console::Sink{.text = &out});
-            const CharNode* root = build_balanced(c.n, con, nodes);
-            console::flush(con);
-            out.clear();
-            console::list_tree(con, root, 0);
-        }
-        EXPECT_EQ(out, c.lines) << c.input;
+        console::Console con(c.input);
+        const CharNode* root = build_balanced(c.n, con, nodes);
+        con.out.take_text();
+        console::list_tree(con.out, root, 0);
+        EXPECT_EQ(con.out.take_text(), c.lines) << c.input;
     }
 }
 
 TEST(BuildBalanced, EndOfInputLeavesTheUnreadNodesOut)
 {
-    std::string out;
     store::NodeStore nodes;
-    console::Console con(console::Source{.bytes = "A\nB\nC\n"}, console::Sink{.text = &out});
+    console::Console con("A\nB\nC\n");
     const CharNode* root = build_balanced(INT32_MAX, con, nodes);
-    console::flush(con);
+    const std::string out = con.out.take_text();
     // Three values, read down the left edge; the fourth prompt met the end and no other followed.
     EXPECT_EQ(prompts_in(out), 4u);
     bool complete = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstdint>
@@ -7,11 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
+#include <fcntl.h>
+#include <random>
+#include <unistd.h>
 
-using console::Console;
-using console::Sink;
-using console::Source;
+#include "console/console.h"
+#include "console/parse.h"
+#include "tests/chunked.h"
 
 namespace {
 
@@ -91,17 +94,73 @@ TEST(FirstChar, TakesTheFirstByteAsTyped)
     EXPECT_EQ(console::first_char("\xe9"), '\xe9');
 }
 
+// What each reading makes of a line; the gist of a long line must give the same.
+struct Readings {
+    std::optional<std::int32_t> count;
+    std::int32_t key;
+    std::optional<char> value;
+    bool operator==(const Readings&) const = default;
+};
+
+Readings readings(std::string_view line)
+{
+    return {console::parse_count(line), console::parse_key(line), console::first_char(line)};
+}
+
+std::string without_carriage_returns(std::string line)
+{
+    std::erase(line, '\r');
+    return line;
+}
+
+TEST(LineGist, ReadsAsTheWholeLineDoes)
+{
+    // Lines built from the pieces that matter to a reading, in runs long and short.
+    const std::string blanks = " \t\v\f\r";
+    const std::vector<std::string> others = {"x", std::string(1, '\0'), "\xa0", "++", "-+", "."};
+    std::mt19937 random(11);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const auto run = [&](std::string_view from, std::size_t longest) {
+        std::string text;
+        for (std::size_t i = pick(longest + 1); i > 0; --i) {
+            text += from[pick(from.size())];
+        }
+        return text;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string line = run("\r", 2) + run(blanks, 3) + run("+-", 1) + run("\r", 1) + run("0", pick(2) * 25) +
+                           run("0123456789", pick(3) == 0 ? 40 : 12) + run("\r", 1);
+        if (pick(2) == 0) {
+            line += others[pick(others.size())] + run("0123456789 -", 5);
+        }
+        if (pick(6) == 0) {
+            line.insert(0, others[pick(others.size())]);
+        }
+        console::LineGist gist;
+        for (std::size_t at = 0; at < line.size();) {
+            const std::size_t piece = 1 + pick(7);
+            gist.add(std::string_view(line).substr(at, piece));
+            at += piece;
+        }
+        const std::string whole = without_carriage_returns(line);
+        const std::string short_line = gist.text();
+        ASSERT_EQ(readings(short_line), readings(whole)) << "line \"" << line << "\"";
+        ASSERT_EQ(short_line.empty(), whole.empty()) << "line \"" << line << "\"";
+        ASSERT_LE(short_line.size(), 23u); // a blank, a sign, 21 digits
+    }
+}
+
 std::vector<std::string> lines_of(const std::string& input, std::size_t chunk)
 {
-    std::string out;
-    Console con(Source{.bytes = input, .chunk = chunk}, Sink{.text = &out});
+    console::LineInput in(test::chunked(input, chunk));
     std::vector<std::string> lines;
     std::string_view line;
-    while (console::read_line(con, line)) {
+    while (in.read_line(line)) {
         lines.emplace_back(line);
     }
-    EXPECT_FALSE(console::read_line(con, line)) << "the end of input must stay the end";
-    EXPECT_TRUE(console::input_ended(con));
+    EXPECT_FALSE(in.read_line(line)) << "the end of input must stay the end";
+    EXPECT_TRUE(in.ended());
+    EXPECT_FALSE(in.read_failed());
     return lines;
 }
 
@@ -113,7 +172,7 @@ struct LineCase {
 
 TEST(ReadLine, CutsLinesTheSameWhateverTheChunks)
 {
-    const std::string long_line(600000, 'x'); // more than the first input buffer holds
+    const std::string longest(console::LineInput::capacity - 1, 'x'); // the longest line taken whole
     const LineCase cases[] = {
         {"plain", "a\nb\n", {"a", "b"}},
         {"crlf", "a\r\nb\r\n", {"a", "b"}},
@@ -126,64 +185,167 @@ TEST(ReadLine, CutsLinesTheSameWhateverTheChunks)
         {"nothing", "", {}},
         {"only carriage returns at the end", "a\n\r\r", {"a"}},
         {"nul byte kept", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
-        {"long line", long_line + "\n7\n", {long_line, "7"}},
+        {"longest line that fits", "1\n" + longest + "\n7\n", {"1", longest, "7"}},
     };
     for (const LineCase& c : cases) {
         for (const std::size_t chunk : {std::size_t{1}, std::size_t{2}, std::size_t{7}, SIZE_MAX}) {
+            if (chunk < 7 && c.input.size() > 100000) {
+                continue; // a byte at a time through the longest line says nothing more, slowly
+            }
             EXPECT_EQ(lines_of(c.input, chunk), c.lines) << c.name << ", chunks of " << chunk;
         }
     }
 }
 
+struct LongLine {
+    std::string name;
+    std::string line;
+};
+
+// Lines longer than the input buffer are not kept whole; each reads as it would have whole, and
+// the lines around it are untouched.
+TEST(ReadLine, LongerLinesReadAsTheyWouldWhole)
+{
+    const std::size_t past = console::LineInput::capacity + 1000;
+    const LongLine cases[] = {
+        {"blanks before a count", std::string(past, ' ') + "-12 nos"},
+        {"text after a key's digits", "+42" + std::string(past, 'z')},
+        {"carriage returns only", std::string(past, '\r')},
+        {"nul bytes", std::string(past, '\0')},
+        {"a blank first, then a number", "\t" + std::string(past, ' ') + "7"},
+        {"zeros before the digits", "-" + std::string(past, '0') + "2147483648"},
+        {"digits past the 64-bit range", std::string(past, '9')},
+        {"digits just inside the 64-bit range", std::string(past, '0') + "9223372036854775807"},
+    };
+    for (const LongLine& c : cases) {
+        for (const bool last : {false, true}) {
+            for (const std::size_t chunk : {std::size_t{4096}, std::size_t{100000}, SIZE_MAX}) {
+                const std::string input = "first\n" + c.line + (last ? "" : "\nnext\n");
+                console::LineInput in(test::chunked(input, chunk));
+                std::string_view line;
+                ASSERT_TRUE(in.read_line(line));
+                EXPECT_EQ(line, "first");
+                const std::string whole = without_carriage_returns(c.line);
+                if (whole.empty() && last) {
+                    EXPECT_FALSE(in.read_line(line)) << c.name << ": nothing of the last line is left";
+                    continue;
+                }
+                ASSERT_TRUE(in.read_line(line)) << c.name;
+                EXPECT_EQ(readings(line), readings(whole)) << c.name << ", chunks of " << chunk;
+                EXPECT_EQ(line.empty(), whole.empty()) << c.name;
+                if (!last) {
+                    ASSERT_TRUE(in.read_line(line)) << c.name;
+                    EXPECT_EQ(line, "next") << c.name;
+                }
+                EXPECT_FALSE(in.read_line(line)) << c.name;
+            }
+        }
+    }
+}
+
+TEST(ReadLine, AReadErrorEndsTheInputAndIsKnown)
+{
+    int calls = 0;
+    console::LineInput in([&calls](std::span<char> room) -> long {
+        if (calls++ > 0) {
+            return -1;
+        }
+        room[0] = '5';
+        room[1] = '\n';
+        room[2] = '6';
+        return 3;
+    });
+    std::string_view line;
+    ASSERT_TRUE(in.read_line(line));
+    EXPECT_EQ(line, "5");
+    ASSERT_TRUE(in.read_line(line)) << "what arrived before the error is kept";
+    EXPECT_EQ(line, "6");
+    EXPECT_FALSE(in.read_line(line));
+    EXPECT_TRUE(in.read_failed());
+    EXPECT_FALSE(in.read_line(line));
+    EXPECT_EQ(calls, 2) << "nothing is read after the error";
+}
+
 TEST(PeekLines, ShowsTheBufferedLinesWithoutTakingThem)
 {
-    std::string out;
-    Console con(Source{.bytes = "1\n22\n333\n44"}, Sink{.text = &out});
+    console::LineInput in(std::string_view("1\n22\n333\n44"));
     std::string_view line;
-    ASSERT_TRUE(console::read_line(con, line));
+    ASSERT_TRUE(in.read_line(line));
     std::array<std::string_view, 8> ahead;
     // Only whole lines: the unfinished "44" is not yet a line.
-    ASSERT_EQ(console::peek_lines(con, ahead), 2u);
+    ASSERT_EQ(in.peek_lines(ahead), 2u);
     EXPECT_EQ(ahead[0], "22");
     EXPECT_EQ(ahead[1], "333");
-    ASSERT_TRUE(console::read_line(con, line));
+    ASSERT_TRUE(in.read_line(line));
     EXPECT_EQ(line, "22") << "peeking must not take a line";
     std::array<std::string_view, 1> one;
-    ASSERT_EQ(console::peek_lines(con, one), 1u);
+    ASSERT_EQ(in.peek_lines(one), 1u);
     EXPECT_EQ(one[0], "333");
+}
+
+// What has reached the other end of a pipe so far.
+std::string arrived(int fd)
+{
+    std::string got;
+    char buffer[256];
+    for (long n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) {
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
 }
 
 TEST(Output, GoesOutWhenInputIsNeededAndNotBefore)
 {
-    std::string out;
-    Console con(Source{.bytes = "5\n6\n", .chunk = 4}, Sink{.text = &out});
-    std::string_view line;
-    console::print<"first? ">(con);
-    ASSERT_TRUE(console::read_line(con, line));
-    EXPECT_EQ(out, "first? ") << "the prompt must be out before the program waits for input";
-    console::print<"second? ">(con);
-    ASSERT_TRUE(console::read_line(con, line));
-    EXPECT_EQ(line, "6");
-    EXPECT_EQ(out, "first? ") << "no flush while the answer is already at hand";
-    console::flush(con);
-    EXPECT_EQ(out, "first? second? ");
+    int pipe_ends[2];
+    ASSERT_EQ(::pipe2(pipe_ends, O_NONBLOCK | O_CLOEXEC), 0);
+    {
+        console::Output out(pipe_ends[1]);
+        console::LineInput in(test::chunked("5\n6\n", 4));
+        in.tie(out, false);
+        std::string_view line;
+        console::print<"first? ">(out);
+        EXPECT_EQ(arrived(pipe_ends[0]), "");
+        ASSERT_TRUE(in.read_line(line));
+        EXPECT_EQ(arrived(pipe_ends[0]), "first? ") << "the prompt must be out before the program waits for input";
+        console::print<"second? ">(out);
+        ASSERT_TRUE(in.read_line(line));
+        EXPECT_EQ(line, "6");
+        EXPECT_EQ(arrived(pipe_ends[0]), "") << "no flush while the answer is already at hand";
+        out.flush();
+        EXPECT_EQ(arrived(pipe_ends[0]), "second? ");
+        console::print<"last">(out);
+    }
+    EXPECT_EQ(arrived(pipe_ends[0]), "last") << "what is left goes out at the end";
+    ::close(pipe_ends[0]);
+    ::close(pipe_ends[1]);
 }
 
 TEST(Output, FormatsNumbersCharactersAndLongRuns)
 {
-    std::string out;
-    {
-        Console con(Source{}, Sink{.text = &out});
-        console::print<"%d com %d ocorrencia(s)\n">(con, INT32_MIN, INT32_MAX);
-        console::print<"%c|%c\n">(con, 'A', '\xe9');
-        console::write_blanks(con, console::out_capacity * 2 + 5);
-        console::print<"%d|">(con, 7);
-    }
-    const std::string head = "-2147483648 com 2147483647 ocorrencia(s)\nA|\xe9\n";
-    ASSERT_EQ(out.size(), head.size() + console::out_capacity * 2 + 5 + 2);
-    EXPECT_EQ(out.substr(0, head.size()), head);
-    EXPECT_EQ(out.find_first_not_of(' ', head.size()), head.size() + console::out_capacity * 2 + 5);
-    EXPECT_EQ(out.substr(out.size() - 2), "7|");
+    console::Output out;
+    console::print<"%d com %d ocorrencia(s)\n">(out, INT32_MIN, INT32_MAX);
+    console::print<"%c|%c\n">(out, 'A', '\xe9');
+    console::print<"%d %d %d\n">(out, std::uint32_t{4294967295}, std::int16_t{-7}, std::uint8_t{200});
+    out.write_blanks(console::Output::capacity * 2 + 5);
+    console::print<"%d|">(out, 7);
+    const std::string text = out.take_text();
+    const std::string head = "-2147483648 com 2147483647 ocorrencia(s)\nA|\xe9\n4294967295 -7 200\n";
+    ASSERT_EQ(text.size(), head.size() + console::Output::capacity * 2 + 5 + 2);
+    EXPECT_EQ(text.substr(0, head.size()), head);
+    EXPECT_EQ(text.find_first_not_of(' ', head.size()), head.size() + console::Output::capacity * 2 + 5);
+    EXPECT_EQ(text.substr(text.size() - 2), "7|");
+    EXPECT_EQ(out.take_text(), "");
 }
+
+template <console::Format F, class... Values>
+concept printable = requires(console::Output& out, Values... values) { console::print<F>(out, values...); };
+
+// A value that does not fit its conversion is refused when the program is compiled.
+static_assert(printable<"%d", int> && printable<"%d", std::uint32_t> && printable<"%d", short>);
+static_assert(!printable<"%d", std::int64_t> && !printable<"%d", std::uint64_t>, "would be cut to 32 bits");
+static_assert(!printable<"%d", double> && !printable<"%d", bool> && !printable<"%d", char>);
+static_assert(printable<"%c", char> && !printable<"%c", int> && !printable<"%c", bool>);
+static_assert(printable<"%d %c", int, char> && !printable<"%d %c", char, int>, "in the order of the format");
+static_assert(!printable<"%d", int, int> && !printable<"%d %d", int> && printable<"plain">);
 
 } // namespace

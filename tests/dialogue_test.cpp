@@ -4,7 +4,7 @@
 #include <string>
 
 #include "tests/dialogue_text.h"
-#include "tests/process.h"
+#include "tests/expect_dialogue.h"
 
 namespace {
 
@@ -12,20 +12,10 @@ using namespace text;
 
 const std::string tree_1_2_3 = " 1 com 1 ocorrencia(s)\n2 com 1 ocorrencia(s)\n 3 com 1 ocorrencia(s)\n";
 
-struct Dialogue {
-    std::string name;
-    std::string input;
-    std::string output;
-};
-
-void expect_dialogues(const std::string& program, std::initializer_list<Dialogue> dialogues)
+void expect_dialogues(const std::string& program, std::initializer_list<test::Dialogue> dialogues)
 {
-    for (const Dialogue& d : dialogues) {
-        const process::Result result = process::run(program, d.input);
-        EXPECT_FALSE(result.timed_out) << d.name;
-        EXPECT_EQ(result.exit_code, 0) << d.name;
-        EXPECT_EQ(result.err, "") << d.name;
-        EXPECT_EQ(result.out, d.output) << d.name;
+    for (const test::Dialogue& d : dialogues) {
+        test::expect_dialogue(program, d);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The programs' own texts, as the end-to-end tests expect them.
 
+#include <cstddef>
 #include <string>
 
 namespace text {
@@ -29,6 +30,13 @@ inline std::string value_prompts(int count)
     return prompts;
 }
 
-inline std::string absent(int key) { return "O no " + std::to_string(key) + " nao se encontra na arvore\n"; }
+// One line of an AVL listing.
+inline std::string node_line(int depth, long long key, long long count = 1)
+{
+    return std::string(static_cast<std::size_t>(depth), ' ') + std::to_string(key) + " com " + std::to_string(count) +
+           " ocorrencia(s)\n";
+}
+
+inline std::string absent(long long key) { return "O no " + std::to_string(key) + " nao se encontra na arvore\n"; }
 
 } // namespace text

@@ -1,16 +1,19 @@
 // Whatever arrives, the programs answer as the dialogue says, end cleanly and never hang.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdint>
+#include <random>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "tests/dialogue_text.h"
+#include "tests/expect_dialogue.h"
 #include "tests/process.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_SANITIZER 1 // its shadow memory needs more address space than any limit a test sets
-#endif
+#include "tests/sanitizer.h"
 
 namespace {
 
@@ -58,26 +61,75 @@ TEST(HostileInput, GivesExactlyTheDialogue)
         {"carriage returns only, values", BALANCED_TREE, "2\rA\rB\r", count_prompt + value_prompt},
     };
     for (const Hostile& c : cases) {
-        const process::Result result = process::run(c.program, c.input);
+        test::expect_dialogue(c.program, {c.name, c.input, c.output});
+    }
+}
+
+struct LongLine {
+    std::string name;
+    std::string program;
+    std::string before;
+    char filler;
+    std::size_t megabytes;
+    std::string after;
+    std::string output;
+};
+
+// A line is taken as it streams in, so memory stays small however long it is.
+TEST(ResourceLimits, ALineOfAnyLengthTakesLittleMemory)
+{
+    const LongLine cases[] = {
+        {"1 GB of nul bytes as the count", AVL_COUNT, "", '\0', 1000, "", count_prompt},
+        {"100 MB of blanks before a count", AVL_COUNT, "", ' ', 100, "2\n5\n-6\n",
+         count_prompt + key_prompts(2) + node_line(1, -6) + node_line(0, 5)},
+        {"100 MB of text after a key's digits", AVL_COUNT, "1\n42", 'z', 100, "\n",
+         count_prompt + key_prompts(1) + node_line(0, 42)},
+        {"100 MB of carriage returns: an empty line", AVL_INSERT_REMOVE, "1\n7\n", '\r', 100, "\n9\n",
+         count_or_enter + key_prompts(1) + node_line(0, 7) + removal_prompt},
+    };
+    const std::string megabyte_of[] = {std::string(1 << 20, '\0'), std::string(1 << 20, ' '),
+                                       std::string(1 << 20, 'z'), std::string(1 << 20, '\r')};
+    for (const LongLine& c : cases) {
+        const std::string* filler = std::find_if(std::begin(megabyte_of), std::end(megabyte_of),
+                                                 [&](const std::string& m) { return m[0] == c.filler; });
+        std::vector<std::string_view> input = {c.before};
+        input.insert(input.end(), c.megabytes, *filler);
+        input.push_back(c.after);
+        const process::Result result =
+            process::run_pieces(c.program, input, {.seconds = 120, .input_through_pipe = true});
         EXPECT_FALSE(result.timed_out) << c.name;
         EXPECT_EQ(result.exit_code, 0) << c.name;
         EXPECT_EQ(result.err, "") << c.name;
         EXPECT_EQ(result.out, c.output) << c.name;
+#ifndef UNDER_SANITIZER
+        EXPECT_LT(result.peak_kib, 8 << 10) << c.name;
+#endif
     }
 }
 
-TEST(ResourceLimits, TwentyMegabyteLineCostsItsSizeOnce)
+TEST(ResourceLimits, AMillionKeysFitInTheAddressSpaceTheyNeed)
 {
-    const std::string megabyte(1 << 20, ' ');
-    std::vector<std::string_view> input = {"1\n"};
-    input.insert(input.end(), 20, megabyte);
-    input.push_back("5\n");
-    const process::Result result = process::run_pieces(AVL_COUNT, input);
-    EXPECT_EQ(result.exit_code, 0);
-    EXPECT_EQ(result.out, count_prompt + key_prompts(1) + "5 com 1 ocorrencia(s)\n");
-#ifndef UNDER_SANITIZER
-    EXPECT_LT(result.peak_kib, 40 << 10) << "the line should be held once, in a buffer at most twice its size";
+#ifdef UNDER_SANITIZER
+    GTEST_SKIP() << "address-space limits do not work under the sanitizer";
 #endif
+    // 1M random keys take 32 MB of nodes; the limit leaves the program, its libraries and its
+    // buffers about 16 MB more, and no room for blocks that reserve more than they hold.
+    std::mt19937 random(5);
+    std::string input = "1000000\n";
+    std::map<std::int32_t, int> counts;
+    for (int i = 0; i < 1000000; ++i) {
+        const auto key = static_cast<std::int32_t>(random());
+        ++counts[key];
+        input += std::to_string(key) + "\n";
+    }
+    const process::Result result = process::run(AVL_COUNT, input, {.address_space_limit = 50000L * 1024});
+    EXPECT_EQ(result.exit_code, 0);
+    EXPECT_EQ(result.err, "");
+    ASSERT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), static_cast<long>(counts.size()));
+    const std::string_view out = result.out;
+    const std::string_view last = out.substr(out.rfind('\n', out.size() - 2) + 1);
+    EXPECT_EQ(last.substr(last.find_first_not_of(' ')), node_line(0, counts.rbegin()->first, counts.rbegin()->second))
+        << "the listing ends with the largest key";
 }
 
 TEST(ResourceLimits, MemoryExhaustionSaysSoAndExitsWithStatus1)
@@ -108,23 +160,26 @@ TEST(ResourceLimits, MemoryExhaustionSaysSoAndExitsWithStatus1)
 struct BrokenOutput {
     std::string name;
     process::Options options;
+    std::string err;
 };
 
-TEST(BrokenOutput, EndsQuietlyAndPromptlyWithAFailure)
+TEST(BrokenOutput, EndsPromptlyWithAFailureThatSaysWhy)
 {
     const std::string input = many_keys(200000);
     const BrokenOutput cases[] = {
-        {"reader stops after 100 bytes", {.seconds = 20, .read_at_most = 100}},
-        {"reader stops, SIGPIPE ignored", {.seconds = 20, .read_at_most = 100, .ignore_sigpipe = true}},
-        {"standard output closed", {.seconds = 20, .close_stdout = true}},
+        // A reader that went away needs no message: it will not read one either.
+        {"reader stops after 100 bytes", {.seconds = 20, .read_at_most = 100}, ""},
+        {"reader stops, SIGPIPE ignored", {.seconds = 20, .read_at_most = 100, .ignore_sigpipe = true}, ""},
+        {"standard output closed", {.seconds = 20, .close_stdout = true}, "erro de escrita\n"},
+        {"a full device", {.seconds = 20, .output_path = "/dev/full"}, "erro de escrita\n"},
     };
     for (const BrokenOutput& c : cases) {
-        for (const char* program : {AVL_COUNT, AVL_INSERT_REMOVE}) {
+        for (const char* program : {AVL_COUNT, AVL_INSERT_REMOVE, BALANCED_TREE}) {
             const process::Result result = process::run(program, input, c.options);
             EXPECT_FALSE(result.timed_out) << c.name << ", " << program;
-            EXPECT_TRUE(result.signal == SIGPIPE || (result.signal == 0 && result.exit_code != 0))
+            EXPECT_TRUE(result.signal == SIGPIPE || (result.signal == 0 && result.exit_code == 1))
                 << c.name << ", " << program << ": signal " << result.signal << ", exit " << result.exit_code;
-            EXPECT_LT(result.err.size(), 200u) << c.name << ", " << program;
+            EXPECT_EQ(result.err, c.err) << c.name << ", " << program;
         }
     }
 }

@@ -12,6 +12,8 @@
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+#include <algorithm>
 
 namespace process {
 namespace {
@@ -37,7 +39,8 @@ void write_all(int fd, std::string_view bytes)
     std::_Exit(127);
 }
 
-constexpr const char* wine = "/usr/lib/wine/wine64";
+// Found on the PATH: Debian's package "wine" puts it there.
+constexpr const char* wine = "wine";
 
 // The Windows build of the program at `path`, when the tests are asked to run those.
 std::string windows_program(const std::string& path)
@@ -68,25 +71,104 @@ Result run(const std::string& path, std::string_view input, const Options& optio
     return run_pieces(path, std::span(&input, 1), options);
 }
 
-Result run_pieces(const std::string& path, std::span<const std::string_view> input, const Options& options)
+namespace {
+
+// Where the program's standard input comes from: a file holding all of it, or a pipe that this
+// process fills, piece by piece, as the program reads.
+struct Input {
+    int program_end = -1;
+    int our_end = -1;
+    std::span<const std::string_view> pieces;
+    std::size_t piece = 0;
+    std::size_t offset = 0;
+    std::chrono::steady_clock::time_point next_write{};
+
+    bool done() const { return piece == pieces.size(); }
+};
+
+Input open_input(std::span<const std::string_view> pieces, const Options& options)
+{
+    Input input;
+    input.pieces = pieces;
+    if (!options.input_through_pipe && !options.nonblocking_input) {
+        input.program_end = ::memfd_create("input", MFD_CLOEXEC);
+        for (const std::string_view piece : pieces) {
+            write_all(input.program_end, piece);
+        }
+        ::lseek(input.program_end, 0, SEEK_SET);
+        input.piece = pieces.size();
+        return input;
+    }
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        return input;
+    }
+    input.program_end = ends[0];
+    input.our_end = ends[1];
+    ::fcntl(input.our_end, F_SETFL, O_NONBLOCK);
+    if (options.nonblocking_input) {
+        ::fcntl(input.program_end, F_SETFL, O_NONBLOCK);
+    }
+    return input;
+}
+
+// Writes what the pipe takes now; closes it once everything is written.
+void feed(Input& input, const Options& options)
+{
+    while (!input.done() && std::chrono::steady_clock::now() >= input.next_write) {
+        const std::string_view rest = input.pieces[input.piece].substr(input.offset);
+        const ssize_t written = rest.empty() ? 0 : ::write(input.our_end, rest.data(), rest.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno != EAGAIN) { // the program has gone: nobody reads the rest
+                input.piece = input.pieces.size();
+            }
+            break;
+        }
+        input.offset += static_cast<std::size_t>(written);
+        if (input.offset == input.pieces[input.piece].size()) {
+            ++input.piece;
+            input.offset = 0;
+            input.next_write =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(options.pause_between_pieces_ms);
+        }
+    }
+    if (input.done() && input.our_end >= 0) {
+        ::close(input.our_end);
+        input.our_end = -1;
+    }
+}
+
+} // namespace
+
+Result run_pieces(const std::string& path, std::span<const std::string_view> pieces, const Options& options)
 {
     Result result;
     const std::string windows = windows_program(path);
-    const int in = ::memfd_create("input", MFD_CLOEXEC);
-    for (const std::string_view piece : input) {
-        write_all(in, piece);
-    }
-    ::lseek(in, 0, SEEK_SET);
+    Input input = open_input(pieces, options);
     int out[2];
     int err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
+    if (input.program_end < 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
         return result;
+    }
+    if (options.nonblocking_output) {
+        ::fcntl(out[1], F_SETFL, O_NONBLOCK);
     }
     const pid_t pid = ::fork();
     if (pid == 0) {
-        ::dup2(in, 0);
+        ::dup2(input.program_end, 0);
         ::dup2(out[1], 1);
         ::dup2(err[1], 2);
+        if (options.input_path != nullptr) {
+            const int fd = ::open(options.input_path, O_RDONLY);
+            ::dup2(fd, 0);
+        }
+        if (options.output_path != nullptr) {
+            const int fd = ::open(options.output_path, O_WRONLY);
+            ::dup2(fd, 1);
+        }
         if (options.close_stdout) {
             ::close(1);
         }
@@ -100,38 +182,45 @@ Result run_pieces(const std::string& path, std::span<const std::string_view> inp
         ::setrlimit(RLIMIT_CORE, &no_core);
         if (!windows.empty()) {
             ::setsid();
-            ::execl(wine, wine, windows.c_str(), static_cast<char*>(nullptr));
+            ::execlp(wine, wine, windows.c_str(), static_cast<char*>(nullptr));
             std::_Exit(127);
         }
         exec_in_new_session(path);
     }
-    ::close(in);
+    ::close(input.program_end);
     ::close(out[1]);
     ::close(err[1]);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.seconds);
-    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {-1, POLLOUT, 0}};
     std::string* into[2] = {&result.out, &result.err};
     int open_count = 2;
-    char buffer[65536];
+    std::vector<char> buffer(1 << 16);
     while (open_count > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        feed(input, options);
+        const auto now = std::chrono::steady_clock::now();
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now);
         if (left.count() <= 0) {
             result.timed_out = true;
             ::kill(pid, SIGKILL);
             break;
         }
-        if (::poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) {
+        fds[2].fd = input.our_end >= 0 && now >= input.next_write ? input.our_end : -1;
+        if (input.our_end >= 0 && now < input.next_write) {
+            left = std::min(left, std::chrono::duration_cast<std::chrono::milliseconds>(input.next_write - now) +
+                                      std::chrono::milliseconds(1));
+        }
+        if (::poll(fds, 3, static_cast<int>(left.count())) < 0 && errno != EINTR) {
             break;
         }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP)) != 0) {
-                const ssize_t got = ::read(fds[i].fd, buffer, sizeof buffer);
+                const ssize_t got = ::read(fds[i].fd, buffer.data(), buffer.size());
                 if (got < 0 && errno == EINTR) {
                     continue;
                 }
                 if (got > 0) {
-                    into[i]->append(buffer, static_cast<std::size_t>(got));
+                    into[i]->append(buffer.data(), static_cast<std::size_t>(got));
                 }
                 const bool enough = i == 0 && result.out.size() >= options.read_at_most;
                 if (got <= 0 || enough) {
@@ -145,9 +234,12 @@ Result run_pieces(const std::string& path, std::span<const std::string_view> inp
             }
         }
     }
-    for (const pollfd& fd : fds) {
-        if (fd.fd >= 0) {
-            ::close(fd.fd);
+    if (input.our_end >= 0) {
+        ::close(input.our_end);
+    }
+    for (int i = 0; i < 2; ++i) {
+        if (fds[i].fd >= 0) {
+            ::close(fds[i].fd);
         }
     }
     // The program may still run after its output closed; it too must end before the deadline.

@@ -25,13 +25,19 @@ struct Options {
     std::size_t read_at_most = SIZE_MAX; // then the output pipe is closed, as `| head -c N` does
     bool ignore_sigpipe = false;  // the program starts with SIGPIPE ignored, as under some shells
     bool close_stdout = false;    // the program starts with its standard output closed
+    bool input_through_pipe = false; // input fed through a pipe as the program takes it, not a file
+    int pause_between_pieces_ms = 0; // (through a pipe) a pause after each piece of the input
+    bool nonblocking_input = false;  // (through a pipe) the program's standard input is non-blocking
+    bool nonblocking_output = false; // the program's standard output is non-blocking
+    const char* input_path = nullptr;  // standard input opened from this path instead
+    const char* output_path = nullptr; // standard output opened to this path instead (and not collected)
 };
 
 // Runs `path` with `input` as its standard input (a file, read to its end), collecting what it
 // writes to standard output and standard error.
 //
 // With TEST_WINE_PROGRAMS set to a folder, the Windows build of the same program in that folder
-// runs instead, under wine64, and its CR LF line ends are read as LF: the same dialogue tables
+// runs instead, under wine, and its CR LF line ends are read as LF: the same dialogue tables
 // then check the Windows programs.
 Result run(const std::string& path, std::string_view input, const Options& options = {});
 

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,6 +18,8 @@ namespace {
 
 const std::string clear_sequence = "\x1b[H\x1b[2J\x1b[3J";
 using text::count_prompt;
+using text::key_prompts;
+using text::node_line;
 
 struct Terminal {
     int master = -1;
@@ -33,32 +36,79 @@ Terminal open_terminal()
     return t;
 }
 
-// Starts `path` with the terminal as its controlling terminal and standard input; its standard
-// output goes to the terminal as well, or to `output_fd` when that is given.
-pid_t start_on_terminal(const std::string& path, const Terminal& t, int output_fd = -1)
+#define SKIP_WITHOUT_TERMINAL(t)                                                                                       \
+    if ((t).slave_name.empty()) {                                                                                      \
+        GTEST_SKIP() << "no pseudo-terminal can be opened here";                                                       \
+    }
+
+struct Start {
+    int input_fd = -1;          // standard input: the terminal, or this
+    int output_fd = -1;         // standard output: the terminal, or this
+    int error_fd = -1;          // standard error: as this process has it, or this
+    bool controlling = true;    // the terminal is the program's controlling terminal
+    bool background = false;    // the program is a background job of the terminal, which has tostop set
+    const char* term = "xterm"; // TERM, or none
+};
+
+[[noreturn]] void exec_program(const std::string& path, const char* term)
+{
+    if (term != nullptr) {
+        ::setenv("TERM", term, 1);
+    } else {
+        ::unsetenv("TERM");
+    }
+    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+    std::_Exit(127);
+}
+
+// Starts `path` in a session of its own on the terminal: echo and output processing off, so that
+// the master side reads exactly what the program writes. In the background, the program runs in a
+// process group of its own under a parent that stays in the terminal's foreground and exits with
+// the program's status, or with 99 if the program was stopped.
+pid_t start_on_terminal(const std::string& path, const Terminal& t, const Start& how = {})
 {
     const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setsid();
-        const int slave = ::open(t.slave_name.c_str(), O_RDWR);
-        ::ioctl(slave, TIOCSCTTY, 0);
-        termios mode{};
-        ::tcgetattr(slave, &mode);
-        mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-        mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-        ::tcsetattr(slave, TCSANOW, &mode);
-        ::dup2(slave, 0);
-        ::dup2(output_fd >= 0 ? output_fd : slave, 1);
-        ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        std::_Exit(127);
+    if (pid != 0) {
+        return pid;
     }
-    return pid;
+    ::close(t.master);
+    ::setsid();
+    const int slave = ::open(t.slave_name.c_str(), how.controlling ? O_RDWR : O_RDWR | O_NOCTTY);
+    if (how.controlling) {
+        ::ioctl(slave, TIOCSCTTY, 0);
+    }
+    termios mode{};
+    ::tcgetattr(slave, &mode);
+    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    mode.c_lflag |= how.background ? TOSTOP : 0;
+    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    ::tcsetattr(slave, TCSANOW, &mode);
+    ::dup2(how.input_fd >= 0 ? how.input_fd : slave, 0);
+    ::dup2(how.output_fd >= 0 ? how.output_fd : slave, 1);
+    if (how.error_fd >= 0) {
+        ::dup2(how.error_fd, 2);
+    }
+    if (!how.background) {
+        exec_program(path, how.term);
+    }
+    const pid_t job = ::fork();
+    if (job == 0) {
+        ::setpgid(0, 0);
+        exec_program(path, how.term);
+    }
+    int status = 0;
+    ::waitpid(job, &status, WUNTRACED);
+    if (WIFSTOPPED(status)) {
+        ::kill(job, SIGKILL);
+        std::_Exit(99);
+    }
+    std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 98);
 }
 
 TEST(Terminal, ClearsTheScreenBeforeTheFirstPrompt)
 {
     const Terminal t = open_terminal();
-    ASSERT_FALSE(t.slave_name.empty());
+    SKIP_WITHOUT_TERMINAL(t);
     const pid_t pid = start_on_terminal(AVL_COUNT, t);
     const std::string shown = process::read_until(t.master, count_prompt);
     EXPECT_EQ(shown, clear_sequence + count_prompt);
@@ -70,10 +120,10 @@ TEST(Terminal, ClearsTheScreenBeforeTheFirstPrompt)
 TEST(Terminal, RedirectedOutputGetsNoEscapeWhileTheTerminalIsCleared)
 {
     const Terminal t = open_terminal();
-    ASSERT_FALSE(t.slave_name.empty());
+    SKIP_WITHOUT_TERMINAL(t);
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
-    const pid_t pid = start_on_terminal(AVL_COUNT, t, out[1]);
+    const pid_t pid = start_on_terminal(AVL_COUNT, t, {.output_fd = out[1]});
     ::close(out[1]);
     EXPECT_EQ(process::read_until(t.master, clear_sequence), clear_sequence);
     EXPECT_EQ(process::read_until(out[0], count_prompt), count_prompt);
@@ -82,6 +132,76 @@ TEST(Terminal, RedirectedOutputGetsNoEscapeWhileTheTerminalIsCleared)
     EXPECT_EQ(process::wait_for(pid), 0);
     ::close(out[0]);
     ::close(t.master);
+}
+
+TEST(Terminal, NoClearForADumbTerminal)
+{
+    const Terminal t = open_terminal();
+    SKIP_WITHOUT_TERMINAL(t);
+    const pid_t pid = start_on_terminal(BALANCED_TREE, t, {.term = "dumb"});
+    EXPECT_EQ(process::read_until(t.master, count_prompt), count_prompt);
+    ASSERT_EQ(::write(t.master, "0\n", 2), 2);
+    EXPECT_EQ(process::wait_for(pid), 0);
+    ::close(t.master);
+}
+
+TEST(Terminal, ABackgroundJobLeavesTheScreenAloneAndIsNotStopped)
+{
+    const Terminal t = open_terminal();
+    SKIP_WITHOUT_TERMINAL(t);
+    int in[2];
+    int out[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    ASSERT_EQ(::write(in[1], "2\n4\n4\n", 6), 6);
+    ::close(in[1]);
+    const pid_t pid = start_on_terminal(AVL_COUNT, t, {.input_fd = in[0], .output_fd = out[1], .background = true});
+    ::close(in[0]);
+    ::close(out[1]);
+    EXPECT_EQ(process::read_until(out[0], "never", 5), count_prompt + key_prompts(2) + "4 com 2 ocorrencia(s)\n");
+    EXPECT_EQ(process::wait_for(pid), 0) << "99: stopped by SIGTTOU";
+    // Whatever the terminal received would be waiting here.
+    const int flags = ::fcntl(t.master, F_GETFL);
+    ::fcntl(t.master, F_SETFL, flags | O_NONBLOCK);
+    char shown[64];
+    EXPECT_LE(::read(t.master, shown, sizeof shown), 0) << "the background job wrote to the terminal";
+    ::close(out[0]);
+    ::close(t.master);
+}
+
+TEST(Terminal, EndOfInputAtAPromptMovesToTheNextLine)
+{
+    const Terminal t = open_terminal();
+    SKIP_WITHOUT_TERMINAL(t);
+    const pid_t pid = start_on_terminal(AVL_COUNT, t);
+    EXPECT_EQ(process::read_until(t.master, count_prompt), clear_sequence + count_prompt);
+    ASSERT_EQ(::write(t.master, "3\n5\n", 4), 4);
+    EXPECT_EQ(process::read_until(t.master, "no 2: "), key_prompts(2));
+    ASSERT_EQ(::write(t.master, "\x04", 1), 1); // Ctrl-D, the terminal's end of input
+    EXPECT_EQ(process::read_until(t.master, "ocorrencia(s)\n"), "\n5 com 1 ocorrencia(s)\n");
+    EXPECT_EQ(process::wait_for(pid), 0);
+    ::close(t.master);
+}
+
+TEST(Terminal, AHangUpMidwayIsAReadErrorAfterWhatWasRead)
+{
+    const Terminal t = open_terminal();
+    SKIP_WITHOUT_TERMINAL(t);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);
+    const pid_t pid = start_on_terminal(AVL_COUNT, t, {.output_fd = out[1], .error_fd = err[1], .controlling = false});
+    ::close(err[1]);
+    ::close(out[1]);
+    ASSERT_EQ(::write(t.master, "3\n8\n9\n", 6), 6);
+    EXPECT_EQ(process::read_until(out[0], "no 3: "), count_prompt + key_prompts(3));
+    ::close(t.master); // reading the terminal now fails
+    EXPECT_EQ(process::read_until(out[0], "never", 5), node_line(0, 8) + node_line(1, 9));
+    EXPECT_EQ(process::read_until(err[0], "never", 5), "erro de leitura\n");
+    EXPECT_EQ(process::wait_for(pid), 1);
+    ::close(out[0]);
+    ::close(err[0]);
 }
 
 TEST(Pipes, EachPromptArrivesBeforeItsAnswerIsSent)

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "avl/avl_tree.h"
 #include "console/list_tree.h"
+#include "console/parse.h"
 
 void run_avl_count(console::Console& con, AvlWatch watch)
 {
@@ -11,9 +11,9 @@ void run_avl_count(console::Console& con, AvlWatch watch)
     store::NodeStore nodes;
     AvlNode* root = nullptr;
 
-    console::print<"Indique o numero de nos a ler (0=fim): ">(con);
+    console::print<"Indique o numero de nos a ler (0=fim): ">(con.out);
     std::string_view line;
-    const std::int32_t n = console::read_line(con, line) ? console::parse_count(line).value_or(0) : 0;
+    const std::int32_t n = con.in.read_line(line) ? console::parse_count(line).value_or(0) : 0;
     read_keys(con, n, root, nodes, watch);
-    console::list_tree(con, root, 0);
+    console::list_tree(con.out, root, 0);
 }

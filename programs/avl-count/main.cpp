@@ -5,5 +5,5 @@ int main()
 {
     console::StandardConsole standard;
     run_avl_count(standard.console);
-    return 0;
+    return standard.finish();
 }

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "avl/avl_tree.h"
 #include "console/list_tree.h"
+#include "console/parse.h"
 
 void run_avl_insert_remove(console::Console& con, AvlWatch watch)
 {
@@ -11,24 +11,24 @@ void run_avl_insert_remove(console::Console& con, AvlWatch watch)
     store::NodeStore nodes;
     AvlNode* root = nullptr;
 
-    console::print<"Indique o numero de nos a ler (<enter>=fim): ">(con);
+    console::print<"Indique o numero de nos a ler (<enter>=fim): ">(con.out);
     std::string_view line;
-    if (!console::read_line(con, line) || line.empty()) {
+    if (!con.in.read_line(line) || line.empty()) {
         return;
     }
     read_keys(con, console::parse_count(line).value_or(0), root, nodes, watch);
-    console::list_tree(con, root, 0);
+    console::list_tree(con.out, root, 0);
 
     bool height_changed = false;
-    while (!console::input_ended(con)) {
-        console::print<"Forneca o no a remover (<enter> para encerrar): ">(con);
-        if (!console::read_line(con, line) || line.empty()) {
+    while (!con.in.ended()) {
+        console::print<"Forneca o no a remover (<enter> para encerrar): ">(con.out);
+        if (!con.in.read_line(line) || line.empty()) {
             return;
         }
-        remove_key(console::parse_key(line), root, height_changed, con);
+        remove_key(console::parse_key(line), root, height_changed, con.out);
         if (watch != nullptr) {
             watch(root);
         }
-        console::list_tree(con, root, 0);
+        console::list_tree(con.out, root, 0);
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-#include "avl/avl_tree.h"
 #include "console/console.h"
+#include "programs/avl-dialogue/key_phase.h"
 
 // The avl-insert-remove dialogue: a count, that many keys into a counted AVL tree, a listing, then
 // removals, each followed by a listing, until an empty line.

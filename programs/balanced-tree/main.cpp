@@ -5,5 +5,5 @@ int main()
 {
     console::StandardConsole standard;
     run_balanced_tree(standard.console);
-    return 0;
+    return standard.finish();
 }

@@ -1,0 +1,70 @@
+#pragma once
+// A dialogue's input, taken a line at a time. It is read in large chunks and cut into lines in
+// place. The same text rules hold on every platform: every carriage return is dropped, and byte 26
+// (Ctrl-Z) ends the input. Memory stays bounded whatever arrives: a line too long for the buffer is
+// taken as it streams by, keeping only what the readings of console/parse.h take from it.
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/output.h"
+
+namespace console {
+
+class LineInput {
+public:
+    // Puts the next bytes in `room` and says how many: more than 0, 0 at the end of input, or -1
+    // when reading failed.
+    using Reader = std::function<long(std::span<char> room)>;
+
+    explicit LineInput(int fd);              // from a file descriptor
+    explicit LineInput(std::string_view bytes); // from bytes in memory, which must outlive it
+    explicit LineInput(Reader reader);
+    LineInput(const LineInput&) = delete;
+    LineInput& operator=(const LineInput&) = delete;
+
+    // `out` is flushed before every wait for input, so that each prompt is out before its answer
+    // is read. With `line_feed_at_end`, a line feed goes to `out` when the end of input is reported,
+    // so that what follows starts at the left margin of a terminal.
+    void tie(Output& out, bool line_feed_at_end);
+
+    // The next line, without its line feed; the view stays valid until the next call. Returns
+    // false at the end of input (also after a read error), and from then on always, without
+    // reading again.
+    bool read_line(std::string_view& line);
+
+    bool ended() const { return ended_; }
+    bool read_failed() const { return read_failed_; }
+
+    // Up to `lines.size()` of the lines that follow, as far as they are already read, left in place:
+    // for looking ahead, such as warming a cache, and never for the dialogue itself, because the
+    // carriage returns within a line are dropped only when the line is taken. Returns how many.
+    std::size_t peek_lines(std::span<std::string_view> lines) const;
+
+    static constexpr std::size_t capacity = 256 * 1024;
+
+private:
+    bool fill();
+    bool take_long_line(std::string_view& line);
+    void end_input();
+
+    Reader reader_;
+    Output* tied_ = nullptr;
+    bool line_feed_at_end_ = false;
+    // Bytes [line_begin_, data_end_) of the buffer are read but not yet handed out as lines, and
+    // the first `scanned_` of them are known to hold no line feed.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t line_begin_ = 0;
+    std::size_t data_end_ = 0;
+    std::size_t scanned_ = 0;
+    std::string long_line_;
+    bool source_done_ = false;   // the source has nothing more (or byte 26 was met)
+    bool read_failed_ = false;
+    bool ended_ = false;         // read_line has reported the end
+};
+
+} // namespace console

@@ -1,0 +1,56 @@
+#include "console/output.h"
+
+#include <algorithm>
+#include <charconv>
+#include <utility>
+
+#include "console/system_io.h"
+
+namespace console {
+
+Output::Output(int fd) : fd_(fd), buffer_(new char[capacity]) {}
+
+Output::Output() : buffer_(new char[capacity]) {}
+
+Output::~Output() { flush(); }
+
+void Output::flush()
+{
+    if (used_ == 0) {
+        return;
+    }
+    if (fd_ >= 0) {
+        system_io::write_all(fd_, buffer_.get(), used_);
+    } else {
+        kept_.append(buffer_.get(), used_);
+    }
+    used_ = 0;
+}
+
+void Output::write_blanks(std::size_t count)
+{
+    while (count > 0) {
+        if (used_ == capacity) {
+            flush();
+        }
+        const std::size_t part = std::min(count, capacity - used_);
+        std::memset(buffer_.get() + used_, ' ', part);
+        used_ += part;
+        count -= part;
+    }
+}
+
+std::string Output::take_text()
+{
+    flush();
+    return std::exchange(kept_, {});
+}
+
+namespace detail {
+
+char* put_decimal(char* at, std::int32_t value) { return std::to_chars(at, at + 11, value).ptr; }
+char* put_decimal(char* at, std::uint32_t value) { return std::to_chars(at, at + 10, value).ptr; }
+
+} // namespace detail
+
+} // namespace console

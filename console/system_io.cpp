@@ -1,0 +1,103 @@
+#include "console/system_io.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <poll.h>
+#include <unistd.h>
+#endif
+
+namespace console::system_io {
+namespace {
+
+#ifdef _WIN32
+long os_read(int fd, char* room, std::size_t size)
+{
+    return _read(fd, room, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+long os_write(int fd, const char* bytes, std::size_t size)
+{
+    return _write(fd, bytes, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
+}
+bool must_wait(int) { return false; }
+void wait_until_ready(int, bool) {}
+#else
+long os_read(int fd, char* room, std::size_t size) { return ::read(fd, room, size); }
+long os_write(int fd, const char* bytes, std::size_t size) { return ::write(fd, bytes, size); }
+
+bool must_wait(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// A descriptor left non-blocking says "not now" instead of waiting; wait here instead.
+void wait_until_ready(int fd, bool for_writing)
+{
+    pollfd ready{fd, static_cast<short>(for_writing ? POLLOUT : POLLIN), 0};
+    while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+    }
+}
+#endif
+
+} // namespace
+
+long read_some(int fd, char* room, std::size_t size)
+{
+    for (;;) {
+        const long got = os_read(fd, room, size);
+        if (got >= 0) {
+            return got;
+        }
+        if (must_wait(errno)) {
+            wait_until_ready(fd, false);
+        } else if (errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
+void write_all(int fd, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const long written = os_write(fd, bytes, size);
+        if (written > 0) {
+            bytes += written;
+            size -= static_cast<std::size_t>(written);
+            continue;
+        }
+        if (written < 0 && must_wait(errno)) {
+            wait_until_ready(fd, true);
+            continue;
+        }
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (!(written < 0 && errno == EPIPE)) {
+            static constexpr char message[] = "erro de escrita\n";
+            report(message, sizeof message - 1);
+        }
+        std::_Exit(1);
+    }
+}
+
+void report(const char* message, std::size_t size)
+{
+    while (size > 0) {
+        const long written = os_write(2, message, size);
+        if (written < 0 && must_wait(errno)) {
+            wait_until_ready(2, true);
+            continue;
+        }
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;
+        }
+        message += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+} // namespace console::system_io

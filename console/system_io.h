@@ -1,0 +1,21 @@
+#pragma once
+// The operating system's read and write, used by the console's parts alone. Both go on through
+// interruptions and wait on a descriptor that someone left non-blocking, so that the program sees
+// the same stream whatever mode its descriptors are in.
+
+#include <cstddef>
+
+namespace console::system_io {
+
+// Bytes read into `room`: more than 0, 0 at the end of input, or -1 after a read error.
+long read_some(int fd, char* room, std::size_t size);
+
+// Writes every byte. Output that cannot be written ends the program with status 1: quietly for a
+// reader that went away (a broken pipe), after "erro de escrita" on standard error for any other
+// failure. Going on would only run a dialogue nobody can see.
+void write_all(int fd, const char* bytes, std::size_t size);
+
+// Writes a message to standard error, as well as it can: nothing is left to report its failure to.
+void report(const char* message, std::size_t size);
+
+} // namespace console::system_io

@@ -1,0 +1,70 @@
+#include "console/terminal.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace console {
+
+#ifdef _WIN32
+
+void clear_terminal()
+{
+    HANDLE screen = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    if (screen == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (GetConsoleScreenBufferInfo(screen, &info)) {
+        const COORD home = {0, 0};
+        const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+        DWORD done = 0;
+        FillConsoleOutputCharacterA(screen, ' ', cells, home, &done);
+        FillConsoleOutputAttribute(screen, info.wAttributes, cells, home, &done);
+        SetConsoleCursorPosition(screen, home);
+    }
+    CloseHandle(screen);
+}
+
+#else
+
+void clear_terminal()
+{
+    const char* term = std::getenv("TERM");
+    if (term != nullptr && std::strcmp(term, "dumb") == 0) {
+        return;
+    }
+    const int tty = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (tty < 0) {
+        return;
+    }
+    // Only the foreground job owns the screen; a write from the background would also stop this
+    // process with SIGTTOU where the terminal says so (stty tostop).
+    if (::tcgetpgrp(tty) == ::getpgrp()) {
+        // Home, erase the screen, erase the scrollback.
+        static constexpr char sequence[] = "\x1b[H\x1b[2J\x1b[3J";
+        std::size_t done = 0;
+        while (done < sizeof sequence - 1) {
+            const long written = ::write(tty, sequence + done, sizeof sequence - 1 - done);
+            if (written < 0 && errno == EINTR) {
+                continue;
+            }
+            if (written <= 0) {
+                break;
+            }
+            done += static_cast<std::size_t>(written);
+        }
+    }
+    ::close(tty);
+}
+
+#endif
+
+} // namespace console

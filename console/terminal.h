@@ -1,0 +1,13 @@
+#pragma once
+// The screen clearing.
+
+namespace console {
+
+// Blanks the process's own terminal, its scrollback included, and puts the cursor at the top-left
+// corner. It acts on the controlling terminal (the console on Windows), not on standard output, so
+// redirected output never receives an escape sequence. It does nothing without a terminal, for a
+// process that runs in the background of its terminal (which it must neither disturb nor be
+// stopped by), and where TERM is "dumb". Never fails.
+void clear_terminal();
+
+} // namespace console
