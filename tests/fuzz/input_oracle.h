@@ -1,0 +1,85 @@
+#pragma once
+// An independent reading of a dialogue's input, written from the rules of the text and not from
+// the console's code: lines end at line feeds, carriage returns vanish, byte 26 ends everything,
+// and a number is read the way the C library reads one.
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace oracle {
+
+inline std::vector<std::string> lines_of(std::string_view input)
+{
+    input = input.substr(0, input.find('\x1a'));
+    std::vector<std::string> lines;
+    std::string line;
+    for (const char c : input) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else if (c != '\r') {
+            line += c;
+        }
+    }
+    if (!line.empty()) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// scanf's "%d" on a count line: strtoll's number, cut to its low 32 bits; nothing without digits.
+inline std::optional<std::int32_t> count_of(const std::string& line)
+{
+    const char* begin = line.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long long value = std::strtoll(begin, &end, 10);
+    if (end == begin) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<unsigned long long>(value)));
+}
+
+// A key line: the number's decimal value modulo 2^32, read as signed; 0 without digits.
+inline std::int32_t key_of(const std::string& line)
+{
+    std::size_t at = line.find_first_not_of(" \t\n\v\f\r");
+    if (at == std::string::npos) {
+        return 0;
+    }
+    const bool negative = line[at] == '-';
+    at += line[at] == '-' || line[at] == '+' ? 1 : 0;
+    std::uint64_t value = 0;
+    for (; at < line.size() && line[at] >= '0' && line[at] <= '9'; ++at) {
+        value = (value * 10 + static_cast<std::uint64_t>(line[at] - '0')) % (std::uint64_t{1} << 32);
+    }
+    if (negative) {
+        value = ((std::uint64_t{1} << 32) - value) % (std::uint64_t{1} << 32);
+    }
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+}
+
+// The input's lines, taken one at a time as a dialogue takes them.
+struct Lines {
+    std::vector<std::string> all;
+    std::size_t next = 0;
+    bool ended = false; // a read has found no line
+
+    explicit Lines(std::string_view input) : all(lines_of(input)) {}
+
+    const std::string* take()
+    {
+        if (next == all.size()) {
+            ended = true;
+            return nullptr;
+        }
+        return &all[next++];
+    }
+};
+
+} // namespace oracle
