@@ -2,6 +2,7 @@
 // and every prompt can be read before it is answered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -202,6 +203,49 @@ TEST(Terminal, AHangUpMidwayIsAReadErrorAfterWhatWasRead)
     EXPECT_EQ(process::wait_for(pid), 1);
     ::close(out[0]);
     ::close(err[0]);
+}
+
+// Wine's console shows a Windows program's console calls on a terminal as escape sequences: the
+// blanked screen buffer as erased lines, the cursor at the top-left corner as "ESC [ H".
+TEST(WineTerminal, TheWindowsProgramClearsTheConsoleBeforeTheFirstPrompt)
+{
+    const char* folder = std::getenv("TEST_WINE_PROGRAMS");
+    if (folder == nullptr || *folder == '\0') {
+        GTEST_SKIP() << "TEST_WINE_PROGRAMS names no folder of Windows programs";
+    }
+    const Terminal t = open_terminal();
+    SKIP_WITHOUT_TERMINAL(t);
+    const std::string program = std::string(folder) + "/avl-count.exe";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(t.master);
+        ::setsid();
+        const int slave = ::open(t.slave_name.c_str(), O_RDWR);
+        ::ioctl(slave, TIOCSCTTY, 0);
+        ::dup2(slave, 0);
+        ::dup2(slave, 1);
+        ::dup2(slave, 2);
+        ::close_range(3, ~0U, 0); // wine's console server must not inherit the test's own descriptors
+        ::setenv("TERM", "xterm", 1);
+        ::execlp("wine", "wine", program.c_str(), static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    // Typed ahead: wine's console may hold back its last screen update until there is input.
+    ASSERT_EQ(::write(t.master, "0\r", 2), 2);
+    // Wine writes the prompt's final blank as a cursor movement.
+    const std::string prompt = "Indique o numero de nos a ler (0=fim):";
+    std::string shown;
+    for (int waited = 0; shown.find(prompt) == std::string::npos && waited < 60; ++waited) {
+        const std::string more = process::read_until(t.master, "never", 1);
+        shown += more;
+    }
+    ASSERT_NE(shown.find(prompt), std::string::npos) << "no prompt in " << shown.size() << " bytes";
+    const std::string before = shown.substr(0, shown.find(prompt));
+    EXPECT_NE(before.find("\x1b[H"), std::string::npos) << "the cursor was not put at the top-left corner";
+    EXPECT_GE(std::count(before.begin(), before.end(), '\n'), 20) << "the screen's lines were not blanked";
+    ::kill(pid, SIGKILL);
+    process::wait_for(pid);
+    ::close(t.master);
 }
 
 TEST(Pipes, EachPromptArrivesBeforeItsAnswerIsSent)
