@@ -1,0 +1,131 @@
+// The examples in the README and the manual pages are transcripts of real sessions: each is run
+// with the answers it shows, and must show exactly what the program writes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/dialogue_text.h"
+#include "tests/process.h"
+
+namespace {
+
+struct Transcript {
+    std::string where;
+    std::string program; // the name the example runs
+    std::vector<std::string> lines;
+};
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// The blocks between `open` and `close` lines whose first line is "$ <program>" alone.
+std::vector<Transcript> transcripts(const std::string& path, const std::string& open, const std::string& close)
+{
+    std::vector<Transcript> found;
+    std::istringstream text(read_file(path));
+    std::string line;
+    bool inside = false;
+    while (std::getline(text, line)) {
+        if (!inside && line == open) {
+            inside = true;
+            found.push_back({path, "", {}});
+        } else if (inside && line == close) {
+            inside = false;
+        } else if (inside) {
+            found.back().lines.push_back(line);
+        }
+    }
+    std::erase_if(found, [](const Transcript& t) {
+        return t.lines.empty() || !t.lines[0].starts_with("$ ") || t.lines[0].find_first_of("<>|") != std::string::npos;
+    });
+    for (Transcript& t : found) {
+        t.program = t.lines[0].substr(t.lines[0].rfind('/') == std::string::npos ? 2 : t.lines[0].rfind('/') + 1);
+        t.lines.erase(t.lines.begin());
+    }
+    return found;
+}
+
+std::string unescape_roff(std::string line)
+{
+    for (std::size_t at = line.find("\\-"); at != std::string::npos; at = line.find("\\-", at)) {
+        line.erase(at, 1);
+    }
+    return line;
+}
+
+// A line that starts with one of the programs' prompts holds the answer typed after it; a prompt
+// answered with Enter alone stands at the end of its line, without its final blank.
+bool split_prompt(const std::string& line, std::string& prompt, std::string& answer)
+{
+    static const std::regex key_prompt("^Forneca o no [0-9]+: ");
+    const std::string fixed[] = {text::count_prompt, text::count_or_enter, text::removal_prompt, text::value_prompt};
+    for (const std::string& p : fixed) {
+        if (line.starts_with(p) || line == p.substr(0, p.size() - 1)) {
+            prompt = p;
+            answer = line.size() > p.size() ? line.substr(p.size()) : "";
+            return true;
+        }
+    }
+    std::smatch match;
+    if (std::regex_search(line, match, key_prompt)) {
+        prompt = match.str();
+        answer = line.substr(prompt.size());
+        return true;
+    }
+    return false;
+}
+
+std::string program_path(const std::string& name)
+{
+    if (name == "avl-count") {
+        return AVL_COUNT;
+    }
+    if (name == "avl-insert-remove") {
+        return AVL_INSERT_REMOVE;
+    }
+    return name == "balanced-tree" ? BALANCED_TREE : "";
+}
+
+TEST(Documentation, EveryExampleIsWhatTheProgramDoes)
+{
+    const std::string root = SOURCE_DIR;
+    std::vector<Transcript> all = transcripts(root + "/README.md", "```", "```");
+    for (const char* program : {"avl-count", "avl-insert-remove", "balanced-tree"}) {
+        const std::string page = root + "/programs/" + program + "/" + program + ".1";
+        const std::vector<Transcript> examples = transcripts(page, ".nf", ".fi");
+        EXPECT_FALSE(examples.empty()) << page << " shows no session";
+        all.insert(all.end(), examples.begin(), examples.end());
+    }
+    ASSERT_GE(all.size(), 4u);
+    for (const Transcript& t : all) {
+        const std::string path = program_path(t.program);
+        ASSERT_NE(path, "") << t.where << ": an example of an unknown program " << t.program;
+        std::string input;
+        std::string expected;
+        for (const std::string& raw : t.lines) {
+            const std::string line = unescape_roff(raw);
+            std::string prompt;
+            std::string answer;
+            if (split_prompt(line, prompt, answer)) {
+                input += answer + "\n";
+                expected += prompt;
+            } else {
+                expected += line + "\n";
+            }
+        }
+        const process::Result result = process::run(path, input);
+        EXPECT_EQ(result.exit_code, 0) << t.where;
+        EXPECT_EQ(result.out, expected) << t.where << ": the example of " << t.program;
+    }
+}
+
+} // namespace
