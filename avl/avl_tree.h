@@ -28,6 +28,17 @@ struct AvlNode {
 // that reaches the largest 32-bit value stays there.
 void insert_key(std::int32_t x, AvlNode*& p, bool& height_changed, store::NodeStore& nodes);
 
+// The node that holds `x` below `p`, or null. A loop, not a recursion: finding a key needs no way
+// back up, and the step down picks its child without a branch to mispredict.
+inline AvlNode* find_key(std::int32_t x, AvlNode* p)
+{
+    while (p != nullptr && p->key != x) {
+        // Either way is as likely: the compiler then selects rather than jumps.
+        p = __builtin_expect_with_probability(x < p->key, true, 0.5) ? p->left : p->right;
+    }
+    return p;
+}
+
 // Takes the node of `x` out of the tree below `p`, whatever its count. An absent key leaves the
 // tree as it was and writes "O no <x> nao se encontra na arvore" to `out`. The node's storage stays
 // with its store.

@@ -63,6 +63,26 @@ TEST(LargeTree, AvlCountListsEveryKeyInAValidTree)
     EXPECT_EQ(out, "");
 }
 
+// Keys that mostly come again, and some that come late, so that both the lookup of present keys
+// and the insertion of new ones run side by side.
+TEST(LargeTree, AvlCountCountsKeysThatComeAgain)
+{
+    std::mt19937 random(7);
+    std::vector<std::int32_t> keys;
+    for (int i = 0; i < key_count; ++i) {
+        const auto range = static_cast<std::uint32_t>(i < key_count / 2 ? 3000 : 9000);
+        keys.push_back(static_cast<std::int32_t>(random() % range) - 1500);
+    }
+    std::map<std::int32_t, std::int32_t> counts;
+    const std::string input = key_lines(keys, counts);
+    const process::Result result = process::run(AVL_COUNT, input, {.seconds = 120});
+    ASSERT_EQ(result.exit_code, 0);
+    std::string_view out = result.out;
+    ASSERT_TRUE(take(out, count_prompt + key_prompts(key_count)));
+    EXPECT_EQ(check::avl_listing_fault(out, counts), "");
+    EXPECT_EQ(out, "");
+}
+
 TEST(LargeTree, AvlInsertRemoveListsEveryKeyAfterEveryRemoval)
 {
     const std::vector<std::int32_t> keys = random_keys();

@@ -2,11 +2,24 @@
 
 #include "console/parse.h"
 #include "programs/avl-dialogue/look_ahead.h"
+#include "programs/avl-dialogue/seen_keys.h"
+
+namespace {
+
+// True when fewer than half of the `keys_read` keys made a node: looking a key up before inserting
+// it then pays, since most keys are found.
+bool repeats_dominate(std::int64_t keys_read, const store::NodeStore& nodes)
+{
+    return static_cast<std::int64_t>(nodes.bytes_taken() / sizeof(AvlNode)) * 2 < keys_read;
+}
+
+} // namespace
 
 void read_keys(console::Console& con, std::int32_t n, AvlNode*& root, store::NodeStore& nodes, AvlWatch watch)
 {
     bool height_changed = false;
     std::string_view line;
+    SeenKeys seen;
     // 64 bits, so that a count of 2147483647 cannot overflow the turn number.
     for (std::int64_t i = 1; i <= n; ++i) {
         if (i % look_ahead_keys == 1 && worth_looking_ahead(nodes)) {
@@ -16,7 +29,21 @@ void read_keys(console::Console& con, std::int32_t n, AvlNode*& root, store::Nod
         if (!con.in.read_line(line)) {
             return;
         }
-        insert_key(console::parse_key(line), root, height_changed, nodes);
+        const std::int32_t key = console::parse_key(line);
+        // Where most keys have come before, a key already present is found without insert_key: it
+        // changes neither the shape nor any balance, only its node's count, as insert_key would.
+        AvlNode* present = nullptr;
+        if (repeats_dominate(i, nodes)) {
+            present = seen.find(key);
+            if (present == nullptr && (present = find_key(key, root)) != nullptr) {
+                seen.remember(present);
+            }
+        }
+        if (present != nullptr) {
+            present->count += present->count != INT32_MAX ? 1 : 0;
+        } else {
+            insert_key(key, root, height_changed, nodes);
+        }
         if (watch != nullptr) {
             watch(root);
         }
