@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,7 +65,6 @@ std::string unescape_roff(std::string line)
 // answered with Enter alone stands at the end of its line, without its final blank.
 bool split_prompt(const std::string& line, std::string& prompt, std::string& answer)
 {
-    static const std::regex key_prompt("^Forneca o no [0-9]+: ");
     const std::string fixed[] = {text::count_prompt, text::count_or_enter, text::removal_prompt, text::value_prompt};
     for (const std::string& p : fixed) {
         if (line.starts_with(p) || line == p.substr(0, p.size() - 1)) {
@@ -75,13 +73,17 @@ bool split_prompt(const std::string& line, std::string& prompt, std::string& ans
             return true;
         }
     }
-    std::smatch match;
-    if (std::regex_search(line, match, key_prompt)) {
-        prompt = match.str();
-        answer = line.substr(prompt.size());
-        return true;
+    const std::string key_prompt = "Forneca o no ";
+    std::size_t end = key_prompt.size();
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9') {
+        ++end;
     }
-    return false;
+    if (!line.starts_with(key_prompt) || end == key_prompt.size() || line.compare(end, 2, ": ") != 0) {
+        return false;
+    }
+    prompt = line.substr(0, end + 2);
+    answer = line.substr(end + 2);
+    return true;
 }
 
 std::string program_path(const std::string& name)
