@@ -6,7 +6,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
 #include <string>
+#include <sys/syscall.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -184,6 +186,21 @@ TEST(Terminal, EndOfInputAtAPromptMovesToTheNextLine)
     ::close(t.master);
 }
 
+// True once the process sits in the read system call, as /proc shows it.
+bool waits_in_read(pid_t pid)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+    for (int tries = 0; tries < 5000; ++tries) {
+        std::ifstream syscall(path);
+        long number = -1;
+        if (syscall >> number && number == SYS_read) {
+            return true;
+        }
+        ::usleep(1000);
+    }
+    return false;
+}
+
 TEST(Terminal, AHangUpMidwayIsAReadErrorAfterWhatWasRead)
 {
     const Terminal t = open_terminal();
@@ -197,7 +214,10 @@ TEST(Terminal, AHangUpMidwayIsAReadErrorAfterWhatWasRead)
     ::close(out[1]);
     ASSERT_EQ(::write(t.master, "3\n8\n9\n", 6), 6);
     EXPECT_EQ(process::read_until(out[0], "no 3: "), count_prompt + key_prompts(3));
-    ::close(t.master); // reading the terminal now fails
+    // A read already waiting when the terminal goes away fails with EIO; one that starts later
+    // would find a hung-up terminal, which reads as the end of input.
+    ASSERT_TRUE(waits_in_read(pid)) << "the program never waited for input";
+    ::close(t.master);
     EXPECT_EQ(process::read_until(out[0], "never", 5), node_line(0, 8) + node_line(1, 9));
     EXPECT_EQ(process::read_until(err[0], "never", 5), "erro de leitura\n");
     EXPECT_EQ(process::wait_for(pid), 1);
