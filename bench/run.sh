@@ -34,22 +34,28 @@ run_once() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# pair NAME GOAL OURS OURS_INPUT PEER PEER_INPUT: times both alternately, prints a table row.
-pair() {
-  local name=$1 goal=$2 ours=$3 ours_in=$4 peer=$5 peer_in=$6 i
-  local ours_t=() peer_t=() ours_m=() peer_m=() r
-  for ((i = 0; i < runs; i++)); do
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+verdict() { [ -z "$2" ] && return; awk -v r="$1" -v g="$2" 'BEGIN { print (r <= g + 0 ? "met" : "not met") }'; }
+
+# row NAME GOAL FLOOR_GOAL OURS OURS_INPUT PEER PEER_INPUT [RUNS]: times ours, the peer and the
+# floor alternately, and prints a table row. The floor runs on our input.
+row() {
+  local name=$1 goal=$2 floor_goal=$3 ours=$4 ours_in=$5 peer=$6 peer_in=$7 n=${8:-$runs} i r
+  local ours_t=() peer_t=() floor_t=() ours_m=() peer_m=()
+  for ((i = 0; i < n; i++)); do
     r=$(run_once "$ours" "$ours_in"); ours_t+=("${r% *}"); ours_m+=("${r#* }")
     r=$(run_once "$peer" "$peer_in"); peer_t+=("${r% *}"); peer_m+=("${r#* }")
+    r=$(run_once "$bin/floor" "$ours_in"); floor_t+=("${r% *}")
   done
-  local ot pt om pm
+  local ot pt ft om pm to_peer to_floor
   ot=$(printf '%s\n' "${ours_t[@]}" | median); pt=$(printf '%s\n' "${peer_t[@]}" | median)
+  ft=$(printf '%s\n' "${floor_t[@]}" | median)
   om=$(printf '%s\n' "${ours_m[@]}" | median); pm=$(printf '%s\n' "${peer_m[@]}" | median)
-  awk -v n="$name" -v g="$goal" -v ot="$ot" -v pt="$pt" -v om="$om" -v pm="$pm" 'BEGIN {
-    ratio = ot / pt
-    verdict = g == "" ? "" : (ratio <= g + 0 ? "met" : "not met")
-    printf "| %s | %.3f | %.3f | %.2f | %s | %s | %.1f | %.1f |\n", n, ot, pt, ratio, (g == "" ? "-" : "<= " g), verdict, om / 1024, pm / 1024
-  }'
+  to_peer=$(ratio "$ot" "$pt"); to_floor=$(ratio "$ot" "$ft")
+  printf '| %s | %.3f | %.3f | %s | %s | %s | %.3f | %s | %s | %s | %.1f | %.1f |\n' "$name" "$ot" "$pt" "$to_peer" \
+    "${goal:+<= $goal}" "$(verdict "$to_peer" "$goal")" "$ft" "$to_floor" "${floor_goal:+<= $floor_goal}" \
+    "$(verdict "$to_floor" "$floor_goal")" "$(awk -v m="$om" 'BEGIN { print m / 1024 }')" \
+    "$(awk -v m="$pm" 'BEGIN { print m / 1024 }')"
 }
 
 same_output() {
@@ -64,15 +70,26 @@ same_output "$bin/avl-count" "$bin/classic_avl_count" "$data/ascending.txt"
 same_output "$bin/avl-insert-remove" "$bin/classic_avl_insert_remove" "$data/removal.txt"
 same_output "$bin/balanced-tree" "$bin/classic_balanced_tree" "$data/balanced.txt"
 
-echo "| workload | ours (s) | peer (s) | ours/peer | goal | | ours peak (MiB) | peer peak (MiB) |"
-echo "|---|---|---|---|---|---|---|---|"
-pair "avl-count, 1M random keys, vs classic C" 0.40 "$bin/avl-count" "$data/random.txt" "$bin/classic_avl_count" "$data/random.txt"
-pair "avl-count, 1M random keys, vs sort -n \| uniq -c" 1.0 "$bin/avl-count" "$data/random.txt" "LC_ALL=C sort -n | uniq -c" "$data/random.keys"
-pair "avl-count, 1M keys from 0..999, vs classic C" 0.35 "$bin/avl-count" "$data/range1000.txt" "$bin/classic_avl_count" "$data/range1000.txt"
-pair "avl-count, 1M ascending keys, vs classic C" "" "$bin/avl-count" "$data/ascending.txt" "$bin/classic_avl_count" "$data/ascending.txt"
-pair "avl-insert-remove, 20k keys + 200 removals, vs classic C" 0.20 "$bin/avl-insert-remove" "$data/removal.txt" "$bin/classic_avl_insert_remove" "$data/removal.txt"
-pair "balanced-tree, 1M values, vs classic C" "" "$bin/balanced-tree" "$data/balanced.txt" "$bin/classic_balanced_tree" "$data/balanced.txt"
-pair "avl-count, 10M random keys, vs 1M random keys" 12 "$bin/avl-count" "$data/random10m.txt" "$bin/avl-count" "$data/random.txt"
+echo "| workload | ours (s) | peer (s) | ours/peer | goal | | floor (s) | ours/floor | goal | | ours peak (MiB) | peer peak (MiB) |"
+echo "|---|---|---|---|---|---|---|---|---|---|---|---|"
+row "avl-count, 1M random keys, vs classic C" 0.30 "" "$bin/avl-count" "$data/random.txt" "$bin/classic_avl_count" "$data/random.txt"
+row "avl-count, 1M random keys, vs sort -n \| uniq -c" 0.8 "" "$bin/avl-count" "$data/random.txt" "LC_ALL=C sort -n | uniq -c" "$data/random.keys"
+row "avl-count, 1M keys from 0..999, vs classic C" 0.35 1.5 "$bin/avl-count" "$data/range1000.txt" "$bin/classic_avl_count" "$data/range1000.txt"
+row "avl-count, 1M ascending keys, vs classic C" 0.25 "" "$bin/avl-count" "$data/ascending.txt" "$bin/classic_avl_count" "$data/ascending.txt"
+row "avl-insert-remove, 20k keys + 200 removals, vs classic C" 0.20 "" "$bin/avl-insert-remove" "$data/removal.txt" "$bin/classic_avl_insert_remove" "$data/removal.txt"
+row "balanced-tree, 1M values, vs classic C" "" "" "$bin/balanced-tree" "$data/balanced.txt" "$bin/classic_balanced_tree" "$data/balanced.txt"
+# The classic peer takes most of a minute on 10M keys: fewer runs (RUNS_10M, default 3).
+row "avl-count, 10M random keys, vs classic C" 0.15 "" "$bin/avl-count" "$data/random10m.txt" "$bin/classic_avl_count" "$data/random10m.txt" "${RUNS_10M:-3}"
+
+# A dialogue of three keys is over in about a millisecond, less than a shell takes to start, so it
+# is timed by a small harness of fork and exec: 30 alternating runs (STARTUP_RUNS).
+three=$(mktemp); printf '3\n1\n2\n3\n' > "$three"
+read -r ours_t peer_t < <("$bin/alternate" "${STARTUP_RUNS:-30}" "$three" "$bin/avl-count" "$bin/classic_avl_count")
+read -r floor_t _ < <("$bin/alternate" "${STARTUP_RUNS:-30}" "$three" "$bin/floor" "$bin/classic_avl_count")
+rm -f "$three"
+to_peer=$(ratio "$ours_t" "$peer_t")
+printf '| avl-count, a 3-key dialogue, start to end, vs classic C | %.4f | %.4f | %s | <= 1.0 | %s | %.4f | %s | | | - | - |\n' \
+  "$ours_t" "$peer_t" "$to_peer" "$(verdict "$to_peer" 1.0)" "$floor_t" "$(ratio "$ours_t" "$floor_t")"
 
 # Peak memory per distinct key: 1M ascending keys are 1M distinct keys; the baseline is the same
 # program reading no key at all.

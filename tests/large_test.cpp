@@ -51,16 +51,22 @@ std::string key_lines(const std::vector<std::int32_t>& keys, std::map<std::int32
     return ::testing::AssertionSuccess();
 }
 
-TEST(LargeTree, AvlCountListsEveryKeyInAValidTree)
+// avl-count on `keys`: every prompt, then a listing of exactly their counts as a valid AVL tree.
+void expect_counted(const std::vector<std::int32_t>& keys)
 {
     std::map<std::int32_t, std::int32_t> counts;
-    const std::string input = key_lines(random_keys(), counts);
+    const std::string input = key_lines(keys, counts);
     const process::Result result = process::run(AVL_COUNT, input, {.seconds = 120});
     ASSERT_EQ(result.exit_code, 0);
     std::string_view out = result.out;
-    ASSERT_TRUE(take(out, count_prompt + key_prompts(key_count)));
+    ASSERT_TRUE(take(out, count_prompt + key_prompts(static_cast<int>(keys.size()))));
     EXPECT_EQ(check::avl_listing_fault(out, counts), "");
     EXPECT_EQ(out, "");
+}
+
+TEST(LargeTree, AvlCountListsEveryKeyInAValidTree)
+{
+    expect_counted(random_keys());
 }
 
 // Keys that mostly come again, and some that come late, so that both the lookup of present keys
@@ -73,14 +79,7 @@ TEST(LargeTree, AvlCountCountsKeysThatComeAgain)
         const auto range = static_cast<std::uint32_t>(i < key_count / 2 ? 3000 : 9000);
         keys.push_back(static_cast<std::int32_t>(random() % range) - 1500);
     }
-    std::map<std::int32_t, std::int32_t> counts;
-    const std::string input = key_lines(keys, counts);
-    const process::Result result = process::run(AVL_COUNT, input, {.seconds = 120});
-    ASSERT_EQ(result.exit_code, 0);
-    std::string_view out = result.out;
-    ASSERT_TRUE(take(out, count_prompt + key_prompts(key_count)));
-    EXPECT_EQ(check::avl_listing_fault(out, counts), "");
-    EXPECT_EQ(out, "");
+    expect_counted(keys);
 }
 
 TEST(LargeTree, AvlInsertRemoveListsEveryKeyAfterEveryRemoval)

@@ -108,16 +108,22 @@ pid_t start_on_terminal(const std::string& path, const Terminal& t, const Start&
     std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 98);
 }
 
-TEST(Terminal, ClearsTheScreenBeforeTheFirstPrompt)
+TEST(Terminal, ClearsTheScreenBeforeTheFirstPromptUnlessTheTerminalIsDumb)
 {
-    const Terminal t = open_terminal();
-    SKIP_WITHOUT_TERMINAL(t);
-    const pid_t pid = start_on_terminal(AVL_COUNT, t);
-    const std::string shown = process::read_until(t.master, count_prompt);
-    EXPECT_EQ(shown, clear_sequence + count_prompt);
-    ASSERT_EQ(::write(t.master, "0\n", 2), 2);
-    EXPECT_EQ(process::wait_for(pid), 0);
-    ::close(t.master);
+    struct Case {
+        const char* term;
+        std::string shown;
+    };
+    for (const Case& c : {Case{"xterm", clear_sequence + count_prompt}, Case{nullptr, clear_sequence + count_prompt},
+                          Case{"dumb", count_prompt}}) {
+        const Terminal t = open_terminal();
+        SKIP_WITHOUT_TERMINAL(t);
+        const pid_t pid = start_on_terminal(AVL_COUNT, t, {.term = c.term});
+        EXPECT_EQ(process::read_until(t.master, count_prompt), c.shown) << (c.term != nullptr ? c.term : "no TERM");
+        ASSERT_EQ(::write(t.master, "0\n", 2), 2);
+        EXPECT_EQ(process::wait_for(pid), 0);
+        ::close(t.master);
+    }
 }
 
 TEST(Terminal, RedirectedOutputGetsNoEscapeWhileTheTerminalIsCleared)
@@ -134,17 +140,6 @@ TEST(Terminal, RedirectedOutputGetsNoEscapeWhileTheTerminalIsCleared)
     EXPECT_EQ(process::read_until(out[0], "ocorrencia(s)\n"), "Forneca o no 1: 5 com 1 ocorrencia(s)\n");
     EXPECT_EQ(process::wait_for(pid), 0);
     ::close(out[0]);
-    ::close(t.master);
-}
-
-TEST(Terminal, NoClearForADumbTerminal)
-{
-    const Terminal t = open_terminal();
-    SKIP_WITHOUT_TERMINAL(t);
-    const pid_t pid = start_on_terminal(BALANCED_TREE, t, {.term = "dumb"});
-    EXPECT_EQ(process::read_until(t.master, count_prompt), count_prompt);
-    ASSERT_EQ(::write(t.master, "0\n", 2), 2);
-    EXPECT_EQ(process::wait_for(pid), 0);
     ::close(t.master);
 }
 
