@@ -1,5 +1,7 @@
 #include "programs/avl-dialogue/key_phase.h"
 
+#include <memory>
+
 #include "console/parse.h"
 #include "programs/avl-dialogue/look_ahead.h"
 #include "programs/avl-dialogue/seen_keys.h"
@@ -7,10 +9,10 @@
 namespace {
 
 // True when fewer than half of the `keys_read` keys made a node: looking a key up before inserting
-// it then pays, since most keys are found.
+// it then pays, since most keys are found. A few keys are not worth the lookup's setting up.
 bool repeats_dominate(std::int64_t keys_read, const store::NodeStore& nodes)
 {
-    return static_cast<std::int64_t>(nodes.bytes_taken() / sizeof(AvlNode)) * 2 < keys_read;
+    return keys_read > 256 && static_cast<std::int64_t>(nodes.bytes_taken() / sizeof(AvlNode)) * 2 < keys_read;
 }
 
 } // namespace
@@ -19,7 +21,7 @@ void read_keys(console::Console& con, std::int32_t n, AvlNode*& root, store::Nod
 {
     bool height_changed = false;
     std::string_view line;
-    SeenKeys seen;
+    std::unique_ptr<SeenKeys> seen; // made once repeats dominate: a short dialogue never pays for it
     // 64 bits, so that a count of 2147483647 cannot overflow the turn number.
     for (std::int64_t i = 1; i <= n; ++i) {
         if (i % look_ahead_keys == 1 && worth_looking_ahead(nodes)) {
@@ -34,9 +36,12 @@ void read_keys(console::Console& con, std::int32_t n, AvlNode*& root, store::Nod
         // changes neither the shape nor any balance, only its node's count, as insert_key would.
         AvlNode* present = nullptr;
         if (repeats_dominate(i, nodes)) {
-            present = seen.find(key);
+            if (!seen) {
+                seen = std::make_unique<SeenKeys>();
+            }
+            present = seen->find(key);
             if (present == nullptr && (present = find_key(key, root)) != nullptr) {
-                seen.remember(present);
+                seen->remember(present);
             }
         }
         if (present != nullptr) {
