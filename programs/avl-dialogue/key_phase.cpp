@@ -21,17 +21,17 @@ void read_keys(console::Console& con, std::int32_t n, AvlNode*& root, store::Nod
 {
     bool height_changed = false;
     std::string_view line;
+    LookAhead look_ahead;
     std::unique_ptr<SeenKeys> seen; // made once repeats dominate: a short dialogue never pays for it
     // 64 bits, so that a count of 2147483647 cannot overflow the turn number.
     for (std::int64_t i = 1; i <= n; ++i) {
-        if (i % look_ahead_keys == 1 && worth_looking_ahead(nodes)) {
-            prefetch_next_keys(con.in, root);
-        }
+        look_ahead.before_key(i, con.in, root, nodes);
         console::print<"Forneca o no %d: ">(con.out, static_cast<std::int32_t>(i)); // i <= n
         if (!con.in.read_line(line)) {
             return;
         }
         const std::int32_t key = console::parse_key(line);
+        look_ahead.after_key(key);
         // Where most keys have come before, a key already present is found without insert_key: it
         // changes neither the shape nor any balance, only its node's count, as insert_key would.
         AvlNode* present = nullptr;

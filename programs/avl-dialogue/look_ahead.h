@@ -7,17 +7,48 @@
 // random keys it halves the time of the key phase; in a tree that fits the cache it would only
 // cost, so it waits until the tree has grown.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "avl/avl_tree.h"
 #include "console/line_input.h"
 #include "store/node_store.h"
 
-// How many keys one look-ahead covers: the key phase looks ahead before every this many keys.
+// How many keys one look-ahead covers.
 inline constexpr std::int64_t look_ahead_keys = 32;
-
-// True once the tree is too large for the cache to hold.
-inline bool worth_looking_ahead(const store::NodeStore& nodes) { return nodes.bytes_taken() >= (1u << 20); }
 
 // Walks the search paths of the keys on the next lines already read, asking memory for each node.
 void prefetch_next_keys(const console::LineInput& in, const AvlNode* root);
+
+// When to look ahead: before every `look_ahead_keys` keys, once the tree is too large for the
+// cache, unless the keys since the last time came in order. Keys in order follow the path of the
+// key before them, which its insertion has just brought into the cache, so walking their paths
+// again would only cost (a sixth of the time of a million ascending keys).
+class LookAhead {
+public:
+    // Before the key numbered `i` (from 1) is read.
+    void before_key(std::int64_t i, const console::LineInput& in, const AvlNode* root, const store::NodeStore& nodes)
+    {
+        if (i % look_ahead_keys != 1) {
+            return;
+        }
+        if (!(i > 1 && (rising_ || falling_)) && nodes.bytes_taken() >= cached_tree_bytes) {
+            prefetch_next_keys(in, root);
+        }
+        rising_ = true;
+        falling_ = true;
+    }
+
+    void after_key(std::int32_t key)
+    {
+        rising_ = rising_ && key > last_;
+        falling_ = falling_ && key < last_;
+        last_ = key;
+    }
+
+private:
+    static constexpr std::size_t cached_tree_bytes = 1 << 20;
+    std::int32_t last_ = 0;
+    bool rising_ = true;
+    bool falling_ = true;
+};
