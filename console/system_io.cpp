@@ -57,47 +57,49 @@ long read_some(int fd, char* room, std::size_t size)
     }
 }
 
-void write_all(int fd, const char* bytes, std::size_t size)
+long write_some(int fd, const char* bytes, std::size_t size)
 {
-    while (size > 0) {
+    for (;;) {
         const long written = os_write(fd, bytes, size);
-        if (written > 0) {
-            bytes += written;
-            size -= static_cast<std::size_t>(written);
-            continue;
+        if (written >= 0) {
+            return written;
         }
-        if (written < 0 && must_wait(errno)) {
+        if (must_wait(errno)) {
             wait_until_ready(fd, true);
-            continue;
+        } else if (errno != EINTR) {
+            return -1;
         }
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (!(written < 0 && errno == EPIPE)) {
-            static constexpr char message[] = "erro de escrita\n";
-            report(message, sizeof message - 1);
-        }
-        std::_Exit(1);
     }
 }
 
-void report(const char* message, std::size_t size)
+void write_all(int fd, const char* bytes, std::size_t size)
 {
     while (size > 0) {
-        const long written = os_write(2, message, size);
-        if (written < 0 && must_wait(errno)) {
-            wait_until_ready(2, true);
-            continue;
-        }
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
+        const long written = write_some(fd, bytes, size);
         if (written <= 0) {
-            return;
+            if (!(written < 0 && errno == EPIPE)) {
+                static constexpr char message[] = "erro de escrita\n";
+                report(message, sizeof message - 1);
+            }
+            std::_Exit(1);
         }
-        message += written;
+        bytes += written;
         size -= static_cast<std::size_t>(written);
     }
 }
+
+void write_quietly(int fd, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const long written = write_some(fd, bytes, size);
+        if (written <= 0) {
+            return;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+}
+
+void report(const char* message, std::size_t size) { write_quietly(2, message, size); }
 
 } // namespace console::system_io

@@ -10,10 +10,17 @@ namespace console::system_io {
 // Bytes read into `room`: more than 0, 0 at the end of input, or -1 after a read error.
 long read_some(int fd, char* room, std::size_t size);
 
+// Bytes written from `bytes`: more than 0, or 0 or -1 (errno says why) when writing failed.
+long write_some(int fd, const char* bytes, std::size_t size);
+
 // Writes every byte. Output that cannot be written ends the program with status 1: quietly for a
 // reader that went away (a broken pipe), after "erro de escrita" on standard error for any other
 // failure. Going on would only run a dialogue nobody can see.
 void write_all(int fd, const char* bytes, std::size_t size);
+
+// Writes what it can and says nothing of a failure: for text whose loss is no error of the
+// program's, such as an escape sequence to the terminal.
+void write_quietly(int fd, const char* bytes, std::size_t size);
 
 // Writes a message to standard error, as well as it can: nothing is left to report its failure to.
 void report(const char* message, std::size_t size);

@@ -1,9 +1,10 @@
 #include "console/terminal.h"
 
+#include "console/system_io.h"
+
 #ifdef _WIN32
 #include <windows.h>
 #else
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -50,17 +51,7 @@ void clear_terminal()
     if (::tcgetpgrp(tty) == ::getpgrp()) {
         // Home, erase the screen, erase the scrollback.
         static constexpr char sequence[] = "\x1b[H\x1b[2J\x1b[3J";
-        std::size_t done = 0;
-        while (done < sizeof sequence - 1) {
-            const long written = ::write(tty, sequence + done, sizeof sequence - 1 - done);
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written <= 0) {
-                break;
-            }
-            done += static_cast<std::size_t>(written);
-        }
+        system_io::write_quietly(tty, sequence, sizeof sequence - 1);
     }
     ::close(tty);
 }
