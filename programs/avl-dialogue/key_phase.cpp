@@ -44,6 +44,7 @@ void read_keys(console::Console& con, std::int32_t n, AvlNode*& root, store::Nod
                 seen->remember(present);
             }
         }
+        look_ahead.before_insert(i);
         if (present != nullptr) {
             present->count += present->count != INT32_MAX ? 1 : 0;
         } else {

@@ -1,11 +1,24 @@
 #include "programs/avl-dialogue/look_ahead.h"
 
-#include <array>
 #include <string_view>
 
 #include "console/parse.h"
 
-void prefetch_next_keys(const console::LineInput& in, const AvlNode* root)
+void LookAhead::before_key(std::int64_t i, const console::LineInput& in, const AvlNode* root, const store::NodeStore& nodes)
+{
+    if (i % look_ahead_keys != 1) {
+        return;
+    }
+    walked_ = 0;
+    if (!(i > 1 && (rising_ || falling_)) && nodes.bytes_taken() >= cached_tree_bytes) {
+        first_walked_ = i;
+        walk_next_keys(in, root);
+    }
+    rising_ = true;
+    falling_ = true;
+}
+
+void LookAhead::walk_next_keys(const console::LineInput& in, const AvlNode* root)
 {
     std::array<std::string_view, look_ahead_keys> lines;
     const std::size_t count = in.peek_lines(lines);
@@ -14,7 +27,9 @@ void prefetch_next_keys(const console::LineInput& in, const AvlNode* root)
     for (std::size_t i = 0; i < count; ++i) {
         keys[i] = console::parse_key(lines[i]);
         at[i] = root;
+        paths_[i].length = 0;
     }
+    walked_ = static_cast<std::int64_t>(count);
     // One level of every path per round: the loads of one round do not depend on each other, so
     // the processor overlaps their misses.
     for (bool moving = root != nullptr; moving;) {
@@ -24,7 +39,15 @@ void prefetch_next_keys(const console::LineInput& in, const AvlNode* root)
             if (node == nullptr) {
                 continue;
             }
-            const AvlNode* next = keys[i] < node->key ? node->left : keys[i] > node->key ? node->right : nullptr;
+            Path& path = paths_[i];
+            if (path.length < kept_levels) {
+                path.nodes[path.length++] = node;
+            }
+            // Selected, not branched on: a branch on a key that has just come from memory is
+            // mispredicted half the time, and each misprediction throws away the loads of the
+            // paths after it. A key already present walks on down its right subtree, which is
+            // wasted but rare.
+            const AvlNode* next = __builtin_expect_with_probability(keys[i] < node->key, true, 0.5) ? node->left : node->right;
             __builtin_prefetch(next);
             at[i] = next;
             moving = moving || next != nullptr;

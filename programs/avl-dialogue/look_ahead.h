@@ -7,6 +7,7 @@
 // random keys it halves the time of the key phase; in a tree that fits the cache it would only
 // cost, so it waits until the tree has grown.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -17,9 +18,6 @@
 // How many keys one look-ahead covers.
 inline constexpr std::int64_t look_ahead_keys = 32;
 
-// Walks the search paths of the keys on the next lines already read, asking memory for each node.
-void prefetch_next_keys(const console::LineInput& in, const AvlNode* root);
-
 // When to look ahead: before every `look_ahead_keys` keys, once the tree is too large for the
 // cache, unless the keys since the last time came in order. Keys in order follow the path of the
 // key before them, which its insertion has just brought into the cache, so walking their paths
@@ -27,16 +25,22 @@ void prefetch_next_keys(const console::LineInput& in, const AvlNode* root);
 class LookAhead {
 public:
     // Before the key numbered `i` (from 1) is read.
-    void before_key(std::int64_t i, const console::LineInput& in, const AvlNode* root, const store::NodeStore& nodes)
+    void before_key(std::int64_t i, const console::LineInput& in, const AvlNode* root, const store::NodeStore& nodes);
+
+    // Before the key numbered `i` is inserted. The walk left its path in the second-level cache
+    // at best, since the paths of a whole batch do not fit the first; asking for all of its nodes
+    // at once, which the walk has kept, brings them up together instead of one per level as the
+    // insertion goes down.
+    void before_insert(std::int64_t i) const
     {
-        if (i % look_ahead_keys != 1) {
+        const std::int64_t at = i - first_walked_;
+        if (at < 0 || at >= walked_) {
             return;
         }
-        if (!(i > 1 && (rising_ || falling_)) && nodes.bytes_taken() >= cached_tree_bytes) {
-            prefetch_next_keys(in, root);
+        const Path& path = paths_[static_cast<std::size_t>(at)];
+        for (std::size_t level = 0; level < path.length; ++level) {
+            __builtin_prefetch(path.nodes[level]);
         }
-        rising_ = true;
-        falling_ = true;
     }
 
     void after_key(std::int32_t key)
@@ -47,7 +51,20 @@ public:
     }
 
 private:
+    // Enough for any AVL tree of 32-bit keys (at most 1.44 log2 n levels); a deeper path is kept
+    // in part.
+    static constexpr std::size_t kept_levels = 48;
+    struct Path {
+        std::array<const AvlNode*, kept_levels> nodes;
+        std::size_t length;
+    };
     static constexpr std::size_t cached_tree_bytes = 1 << 20;
+
+    void walk_next_keys(const console::LineInput& in, const AvlNode* root);
+
+    std::array<Path, look_ahead_keys> paths_;
+    std::int64_t first_walked_ = 0; // the number of the first key walked
+    std::int64_t walked_ = 0;       // how many keys from there
     std::int32_t last_ = 0;
     bool rising_ = true;
     bool falling_ = true;
