@@ -8,6 +8,7 @@
 #include <cstddef>
 
 #include "console/output.h"
+#include "store/prefetch.h"
 
 namespace console {
 
@@ -21,14 +22,6 @@ namespace detail {
 // overlap, and the listing of the band then finds them in the cache.
 inline constexpr int band_levels = 8;
 
-// Asks memory for the node at `p`. The compiler counts a prefetch as no effect and would drop a
-// walk that does nothing else; the empty statement that takes `p` keeps it.
-inline void ask_for(const void* p)
-{
-    __builtin_prefetch(p);
-    asm volatile("" : : "r"(p));
-}
-
 template <class Node>
 void warm_band(const Node* top)
 {
@@ -41,7 +34,7 @@ void warm_band(const Node* top)
         for (std::size_t i = level_begin; i < level_end; ++i) {
             for (const Node* child : {band[i]->left, band[i]->right}) {
                 if (child != nullptr) {
-                    ask_for(child);
+                    store::prefetch(child);
                     band[size++] = child;
                 }
             }
@@ -50,8 +43,8 @@ void warm_band(const Node* top)
     }
     // The children of the bottom level are the tops of the bands below.
     for (std::size_t i = level_begin; i < size; ++i) {
-        ask_for(band[i]->left);
-        ask_for(band[i]->right);
+        store::prefetch(band[i]->left);
+        store::prefetch(band[i]->right);
     }
 }
 

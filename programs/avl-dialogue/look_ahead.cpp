@@ -48,7 +48,7 @@ void LookAhead::walk_next_keys(const console::LineInput& in, const AvlNode* root
             // paths after it. A key already present walks on down its right subtree, which is
             // wasted but rare.
             const AvlNode* next = __builtin_expect_with_probability(keys[i] < node->key, true, 0.5) ? node->left : node->right;
-            __builtin_prefetch(next);
+            store::prefetch(next);
             at[i] = next;
             moving = moving || next != nullptr;
         }

@@ -14,6 +14,7 @@
 #include "avl/avl_tree.h"
 #include "console/line_input.h"
 #include "store/node_store.h"
+#include "store/prefetch.h"
 
 // How many keys one look-ahead covers.
 inline constexpr std::int64_t look_ahead_keys = 32;
@@ -39,7 +40,7 @@ public:
         }
         const Path& path = paths_[static_cast<std::size_t>(at)];
         for (std::size_t level = 0; level < path.length; ++level) {
-            __builtin_prefetch(path.nodes[level]);
+            store::prefetch(path.nodes[level]);
         }
     }
 
