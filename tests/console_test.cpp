@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "console/list_tree.h"
 #include "console/parse.h"
 #include "tests/chunked.h"
 
@@ -347,5 +348,70 @@ static_assert(!printable<"%d", double> && !printable<"%d", bool> && !printable<"
 static_assert(printable<"%c", char> && !printable<"%c", int> && !printable<"%c", bool>);
 static_assert(printable<"%d %c", int, char> && !printable<"%d %c", char, int>, "in the order of the format");
 static_assert(!printable<"%d", int, int> && !printable<"%d %d", int> && printable<"plain">);
+
+
+// The listing for shapes no balanced tree takes: long one-sided chains and a zigzag, much deeper
+// than a band of levels fetched together, and a full tree, whose bands are full. Each is checked
+// against a plain in-order writer.
+struct ChainNode {
+    int key;
+    ChainNode* left = nullptr;
+    ChainNode* right = nullptr;
+};
+
+void write_node_line(console::Output& out, const ChainNode& node)
+{
+    console::print<"%d\n">(out, node.key);
+}
+
+void expected_listing(std::string& text, const ChainNode* node, int depth)
+{
+    if (node != nullptr) {
+        expected_listing(text, node->left, depth + 1);
+        text += std::string(static_cast<std::size_t>(depth), ' ') + std::to_string(node->key) + "\n";
+        expected_listing(text, node->right, depth + 1);
+    }
+}
+
+// Links nodes[first..last] as the subtree that `pick` shapes, and returns its root.
+template <class Pick>
+ChainNode* shape(std::vector<ChainNode>& nodes, int first, int last, Pick pick)
+{
+    if (first > last) {
+        return nullptr;
+    }
+    const int at = pick(first, last);
+    ChainNode& node = nodes[static_cast<std::size_t>(at)];
+    node.left = shape(nodes, first, at - 1, pick);
+    node.right = shape(nodes, at + 1, last, pick);
+    return &node;
+}
+
+TEST(ListTree, IndentsEveryShapeByDepthInKeyOrder)
+{
+    struct ShapeCase {
+        const char* name;
+        int size;
+        int (*pick)(int first, int last);
+    };
+    const ShapeCase cases[] = {
+        {"leaning left", 40, [](int, int last) { return last; }},
+        {"leaning right", 40, [](int first, int) { return first; }},
+        {"zigzag", 41, [](int first, int last) { return (last - first) % 2 == 0 ? first : last; }},
+        {"full", 1023, [](int first, int last) { return (first + last) / 2; }},
+    };
+    for (const ShapeCase& c : cases) {
+        std::vector<ChainNode> nodes(static_cast<std::size_t>(c.size));
+        for (int i = 0; i < c.size; ++i) {
+            nodes[static_cast<std::size_t>(i)].key = i;
+        }
+        const ChainNode* root = shape(nodes, 0, c.size - 1, c.pick);
+        console::Output out;
+        console::list_tree(out, root, 0);
+        std::string expected;
+        expected_listing(expected, root, 0);
+        EXPECT_EQ(out.take_text(), expected) << c.name;
+    }
+}
 
 } // namespace
