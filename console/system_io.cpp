@@ -40,36 +40,33 @@ void wait_until_ready(int fd, bool for_writing)
 }
 #endif
 
-} // namespace
-
-long read_some(int fd, char* room, std::size_t size)
+// Runs `attempt` (a read or a write of `fd`) until it does something or fails for good.
+template <class Attempt>
+long until_done(int fd, bool for_writing, Attempt attempt)
 {
     for (;;) {
-        const long got = os_read(fd, room, size);
-        if (got >= 0) {
-            return got;
+        const long done = attempt();
+        if (done >= 0) {
+            return done;
         }
         if (must_wait(errno)) {
-            wait_until_ready(fd, false);
+            wait_until_ready(fd, for_writing);
         } else if (errno != EINTR) {
             return -1;
         }
     }
 }
 
+} // namespace
+
+long read_some(int fd, char* room, std::size_t size)
+{
+    return until_done(fd, false, [&] { return os_read(fd, room, size); });
+}
+
 long write_some(int fd, const char* bytes, std::size_t size)
 {
-    for (;;) {
-        const long written = os_write(fd, bytes, size);
-        if (written >= 0) {
-            return written;
-        }
-        if (must_wait(errno)) {
-            wait_until_ready(fd, true);
-        } else if (errno != EINTR) {
-            return -1;
-        }
-    }
+    return until_done(fd, true, [&] { return os_write(fd, bytes, size); });
 }
 
 void write_all(int fd, const char* bytes, std::size_t size)

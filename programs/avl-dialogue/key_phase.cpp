@@ -31,7 +31,7 @@ void read_keys(console::Console& con, std::int32_t n, AvlNode*& root, store::Nod
             return;
         }
         const std::int32_t key = console::parse_key(line);
-        look_ahead.after_key(key);
+        look_ahead.key_read(i, key);
         // Where most keys have come before, a key already present is found without insert_key: it
         // changes neither the shape nor any balance, only its node's count, as insert_key would.
         AvlNode* present = nullptr;
@@ -44,7 +44,6 @@ void read_keys(console::Console& con, std::int32_t n, AvlNode*& root, store::Nod
                 seen->remember(present);
             }
         }
-        look_ahead.before_insert(i);
         if (present != nullptr) {
             present->count += present->count != INT32_MAX ? 1 : 0;
         } else {

@@ -28,12 +28,15 @@ public:
     // Before the key numbered `i` (from 1) is read.
     void before_key(std::int64_t i, const console::LineInput& in, const AvlNode* root, const store::NodeStore& nodes);
 
-    // Before the key numbered `i` is inserted. The walk left its path in the second-level cache
-    // at best, since the paths of a whole batch do not fit the first; asking for all of its nodes
-    // at once, which the walk has kept, brings them up together instead of one per level as the
-    // insertion goes down.
-    void before_insert(std::int64_t i) const
+    // The key numbered `i` has been read, and is about to go down the tree. The walk left its
+    // path in the second-level cache at best, since the paths of a whole batch do not fit the
+    // first; asking for all of its nodes at once, which the walk has kept, brings them up together
+    // instead of one per level as the descent goes.
+    void key_read(std::int64_t i, std::int32_t key)
     {
+        rising_ = rising_ && key > last_;
+        falling_ = falling_ && key < last_;
+        last_ = key;
         const std::int64_t at = i - first_walked_;
         if (at < 0 || at >= walked_) {
             return;
@@ -42,13 +45,6 @@ public:
         for (std::size_t level = 0; level < path.length; ++level) {
             store::prefetch(path.nodes[level]);
         }
-    }
-
-    void after_key(std::int32_t key)
-    {
-        rising_ = rising_ && key > last_;
-        falling_ = falling_ && key < last_;
-        last_ = key;
     }
 
 private:
