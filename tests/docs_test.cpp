@@ -2,9 +2,12 @@
 // with the answers it shows, and must show exactly what the program writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/dialogue_text.h"
@@ -53,10 +56,15 @@ std::vector<Transcript> transcripts(const std::string& path, const std::string& 
     return found;
 }
 
+// A manual page's text as the reader sees it: "\\-" is a minus, and "\\&" (which keeps a line that
+// starts with a blank from breaking the text before it) is nothing.
 std::string unescape_roff(std::string line)
 {
     for (std::size_t at = line.find("\\-"); at != std::string::npos; at = line.find("\\-", at)) {
         line.erase(at, 1);
+    }
+    for (std::size_t at = line.find("\\&"); at != std::string::npos; at = line.find("\\&", at)) {
+        line.erase(at, 2);
     }
     return line;
 }
@@ -84,6 +92,24 @@ bool split_prompt(const std::string& line, std::string& prompt, std::string& ans
     prompt = line.substr(0, end + 2);
     answer = line.substr(end + 2);
     return true;
+}
+
+// The text of HTML with no markup but the entities.
+std::string unescape_html(const std::string& html)
+{
+    const std::pair<std::string, std::string> entities[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}};
+    std::string text;
+    for (std::size_t at = 0; at < html.size();) {
+        const auto entity = std::find_if(std::begin(entities), std::end(entities),
+                                         [&](const auto& e) { return html.compare(at, e.first.size(), e.first) == 0; });
+        if (entity != std::end(entities)) {
+            text += entity->second;
+            at += entity->first.size();
+        } else {
+            text += html[at++];
+        }
+    }
+    return text;
 }
 
 std::string program_path(const std::string& name)
@@ -127,6 +153,37 @@ TEST(Documentation, EveryExampleIsWhatTheProgramDoes)
         const process::Result result = process::run(path, input);
         EXPECT_EQ(result.exit_code, 0) << t.where;
         EXPECT_EQ(result.out, expected) << t.where << ": the example of " << t.program;
+    }
+}
+
+// The Windows archive, unpacked into the folder TEST_WINE_PROGRAMS names, as a user gets it: the
+// programs, a README, the licence, and each program's manual as HTML, whose example session reads
+// exactly as the manual page's.
+TEST(WindowsArchive, HoldsEachProgramWithItsManual)
+{
+    const char* folder = std::getenv("TEST_WINE_PROGRAMS");
+    if (folder == nullptr || *folder == '\0') {
+        GTEST_SKIP() << "TEST_WINE_PROGRAMS names no folder of Windows programs";
+    }
+    const std::string root = SOURCE_DIR;
+    const std::string unpacked = folder;
+    EXPECT_NE(read_file(unpacked + "/README.txt").find("Command Prompt"), std::string::npos);
+    EXPECT_NE(read_file(unpacked + "/LICENSE.txt").find("Copyright (c) 2026 The balanced-trees authors"), std::string::npos);
+    for (const std::string program : {"avl-count", "avl-insert-remove", "balanced-tree"}) {
+        EXPECT_FALSE(read_file(unpacked + "/" + program + ".exe").empty()) << program;
+        const std::string html = read_file(unpacked + "/" + program + ".html");
+        ASSERT_FALSE(html.empty()) << program << ": no HTML manual";
+        const std::vector<Transcript> examples =
+            transcripts(root + "/programs/" + program + "/" + program + ".1", ".nf", ".fi");
+        ASSERT_FALSE(examples.empty()) << program;
+        std::string session = "$ " + program;
+        for (const std::string& line : examples[0].lines) {
+            session += "\n" + unescape_roff(line);
+        }
+        const std::size_t pre = html.find("<pre>");
+        ASSERT_NE(pre, std::string::npos) << program << ": no example in the HTML manual";
+        const std::size_t end = html.find("</pre>", pre);
+        EXPECT_EQ(unescape_html(html.substr(pre + 5, end - pre - 5)), session) << program;
     }
 }
 

@@ -32,13 +32,6 @@ void write_all(int fd, std::string_view bytes)
     }
 }
 
-[[noreturn]] void exec_in_new_session(const std::string& path)
-{
-    ::setsid();
-    ::execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-    std::_Exit(127);
-}
-
 // Found on the PATH: Debian's package "wine" puts it there.
 constexpr const char* wine = "wine";
 
@@ -50,6 +43,25 @@ std::string windows_program(const std::string& path)
         return "";
     }
     return std::string(folder) + "/" + path.substr(path.rfind('/') + 1) + ".exe";
+}
+
+// The program of the same name in the folder TEST_PROGRAMS names (another build of it), or the
+// program at `path` itself.
+std::string program_to_run(const std::string& path)
+{
+    const char* folder = std::getenv("TEST_PROGRAMS");
+    if (folder == nullptr || *folder == '\0') {
+        return path;
+    }
+    return std::string(folder) + "/" + path.substr(path.rfind('/') + 1);
+}
+
+[[noreturn]] void exec_in_new_session(const std::string& path)
+{
+    ::setsid();
+    const std::string program = program_to_run(path);
+    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    std::_Exit(127);
 }
 
 std::string lf_line_ends(const std::string& text)
