@@ -32,9 +32,14 @@ Console* memory_failure_console = nullptr;
 
 Console::Console(int in_fd, int out_fd) : in(in_fd), out(out_fd), owns_terminal(true)
 {
-    // Typed at a terminal, the end of input leaves the cursor after a prompt.
-    in.tie(out, isatty(in_fd) != 0 && isatty(out_fd) != 0);
+    // Typed at a terminal, the end of input may leave the cursor after a prompt or typed text.
+    const bool on_screen = isatty(in_fd) != 0 && isatty(out_fd) != 0;
+    in.tie(out, on_screen, on_screen && input_echoes(in_fd));
 }
+
+StandardConsole::OutOfMemoryHandler::OutOfMemoryHandler() { std::set_new_handler(out_of_memory); }
+
+StandardConsole::OutOfMemoryHandler::~OutOfMemoryHandler() { std::set_new_handler(nullptr); }
 
 StandardConsole::StandardConsole() : console(0, 1)
 {
@@ -42,14 +47,9 @@ StandardConsole::StandardConsole() : console(0, 1)
     _setmode(0, _O_BINARY);
 #endif
     memory_failure_console = &console;
-    std::set_new_handler(out_of_memory);
 }
 
-StandardConsole::~StandardConsole()
-{
-    std::set_new_handler(nullptr);
-    memory_failure_console = nullptr;
-}
+StandardConsole::~StandardConsole() { memory_failure_console = nullptr; }
 
 int StandardConsole::finish()
 {

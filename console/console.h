@@ -18,8 +18,8 @@ struct Console {
 
     // In memory: `input` (which must outlive the console) is read, and out.take_text() gives what
     // was written.
-    explicit Console(std::string_view input) : in(input) { in.tie(out, false); }
-    explicit Console(LineInput::Reader reader) : in(std::move(reader)) { in.tie(out, false); }
+    explicit Console(std::string_view input) : in(input) { in.tie(out); }
+    explicit Console(LineInput::Reader reader) : in(std::move(reader)) { in.tie(out); }
 
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
@@ -38,8 +38,16 @@ inline void clear_screen(const Console& con)
 
 // The process's standard input and output. While it lives, running out of memory anywhere in the
 // program flushes the output, says "memoria insuficiente" on standard error and exits with
-// status 1. On a terminal, input that ends at a prompt is followed by a line feed.
+// status 1. On a terminal, whatever follows the end of the input starts at the left margin.
 struct StandardConsole {
+private:
+    // Made first, so that the console's own buffers are already covered.
+    struct OutOfMemoryHandler {
+        OutOfMemoryHandler();
+        ~OutOfMemoryHandler();
+    } handler_;
+
+public:
     Console console;
     StandardConsole();
     ~StandardConsole();

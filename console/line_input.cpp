@@ -61,10 +61,25 @@ LineInput::LineInput(std::string_view bytes)
 
 LineInput::LineInput(Reader reader) : reader_(std::move(reader)), buffer_(new char[capacity]) {}
 
-void LineInput::tie(Output& out, bool line_feed_at_end)
+void LineInput::tie(Output& out, bool keep_margin, bool echoed)
 {
     tied_ = &out;
-    line_feed_at_end_ = line_feed_at_end;
+    keep_margin_ = keep_margin;
+    echoed_ = echoed;
+}
+
+bool LineInput::at_margin() const
+{
+    return tied_->bytes_written() == written_at_echo_ ? echo_ends_line_ : tied_->ends_line();
+}
+
+// Called when the input has ended, as soon as that is known and again when the end is reported,
+// since a prompt may stand between the two.
+void LineInput::keep_margin()
+{
+    if (keep_margin_ && !read_failed_ && !at_margin()) {
+        print<"\n">(*tied_);
+    }
 }
 
 // Brings more input into the buffer, behind the bytes not yet handed out, which first move to the
@@ -84,13 +99,20 @@ bool LineInput::fill()
     if (got <= 0) {
         source_done_ = true;
         read_failed_ = got < 0;
+        keep_margin();
         return false;
     }
     char* fresh = buffer_.get() + data_end_;
     data_end_ += static_cast<std::size_t>(got);
+    if (echoed_) {
+        // All of it was echoed, byte 26 and what follows included.
+        echo_ends_line_ = buffer_[data_end_ - 1] == '\n';
+        written_at_echo_ = tied_->bytes_written();
+    }
     if (const void* stop = std::memchr(fresh, end_of_text, static_cast<std::size_t>(got))) {
         data_end_ = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer_.get());
         source_done_ = true;
+        keep_margin();
     }
     return true;
 }
@@ -161,8 +183,8 @@ bool LineInput::take_long_line(std::string_view& line)
 void LineInput::end_input()
 {
     ended_ = true;
-    if (line_feed_at_end_ && !read_failed_ && tied_ != nullptr) {
-        print<"\n">(*tied_);
+    keep_margin();
+    if (tied_ != nullptr) {
         tied_->flush();
     }
 }

@@ -5,6 +5,7 @@
 // taken as it streams by, keeping only what the readings of console/parse.h take from it.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
@@ -28,9 +29,11 @@ public:
     LineInput& operator=(const LineInput&) = delete;
 
     // `out` is flushed before every wait for input, so that each prompt is out before its answer
-    // is read. With `line_feed_at_end`, a line feed goes to `out` when the end of input is reported,
-    // so that what follows starts at the left margin of a terminal.
-    void tie(Output& out, bool line_feed_at_end);
+    // is read. With `keep_margin`, input and output share one screen, and whatever ends the input
+    // (the end of file after a line or on its own, byte 26), what follows it on `out` starts at the
+    // left margin: a line feed goes first when the cursor is elsewhere. The cursor is at the margin
+    // when the last thing on the screen was a line feed, written or, with `echoed`, typed.
+    void tie(Output& out, bool keep_margin = false, bool echoed = false);
 
     // The next line, without its line feed; the view stays valid until the next call. Returns
     // false at the end of input (also after a read error), and from then on always, without
@@ -53,8 +56,16 @@ private:
     void end_input();
 
     Reader reader_;
+    bool at_margin() const;
+    void keep_margin();
+
     Output* tied_ = nullptr;
-    bool line_feed_at_end_ = false;
+    bool keep_margin_ = false;
+    bool echoed_ = false;
+    // What the screen showed last, when it was input echoed: whether it ended a line, and how much
+    // had been written by then. The program starts at the margin, after the command's own Enter.
+    bool echo_ends_line_ = true;
+    std::uint64_t written_at_echo_ = 0;
     // Bytes [line_begin_, data_end_) of the buffer are read but not yet handed out as lines, and
     // the first `scanned_` of them are known to hold no line feed.
     std::unique_ptr<char[]> buffer_;

@@ -24,6 +24,8 @@ void Output::flush()
     } else {
         kept_.append(buffer_.get(), used_);
     }
+    flushed_ += used_;
+    last_flushed_ = buffer_[used_ - 1];
     used_ = 0;
 }
 

@@ -29,6 +29,11 @@ public:
     // What an output kept in memory has received since the last call.
     std::string take_text();
 
+    // How many bytes have been written so far, and whether the last of them was a line feed
+    // (false before any): for following where a screen's cursor stands.
+    std::uint64_t bytes_written() const { return flushed_ + used_; }
+    bool ends_line() const { return used_ > 0 ? buffer_[used_ - 1] == '\n' : last_flushed_ == '\n'; }
+
     // Room for `size` bytes at the end of the buffer, flushing it first when needed; `commit` then
     // says where the written bytes end. For print below.
     char* reserve(std::size_t size)
@@ -47,6 +52,8 @@ private:
     std::string kept_;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
+    std::uint64_t flushed_ = 0;
+    char last_flushed_ = 0;
 };
 
 // A format in the printf notation, taken apart when the program is compiled: "%d" stands for a

@@ -24,19 +24,24 @@ long os_write(int fd, const char* bytes, std::size_t size)
     return _write(fd, bytes, static_cast<unsigned>(std::min<std::size_t>(size, 1u << 30)));
 }
 bool must_wait(int) { return false; }
-void wait_until_ready(int, bool) {}
+bool wait_until_ready(int, bool) { return true; }
 #else
 long os_read(int fd, char* room, std::size_t size) { return ::read(fd, room, size); }
 long os_write(int fd, const char* bytes, std::size_t size) { return ::write(fd, bytes, size); }
 
 bool must_wait(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
-// A descriptor left non-blocking says "not now" instead of waiting; wait here instead.
-void wait_until_ready(int fd, bool for_writing)
+// A descriptor left non-blocking says "not now" instead of waiting; wait here instead. False, with
+// errno saying why, when the wait itself failed.
+bool wait_until_ready(int fd, bool for_writing)
 {
     pollfd ready{fd, static_cast<short>(for_writing ? POLLOUT : POLLIN), 0};
-    while (::poll(&ready, 1, -1) < 0 && errno == EINTR) {
+    while (::poll(&ready, 1, -1) < 0) {
+        if (errno != EINTR) {
+            return false;
+        }
     }
+    return true;
 }
 #endif
 
@@ -50,7 +55,9 @@ long until_done(int fd, bool for_writing, Attempt attempt)
             return done;
         }
         if (must_wait(errno)) {
-            wait_until_ready(fd, for_writing);
+            if (!wait_until_ready(fd, for_writing)) {
+                return -1; // a wait that fails is a read or write that fails
+            }
         } else if (errno != EINTR) {
             return -1;
         }

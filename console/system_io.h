@@ -7,15 +7,18 @@
 
 namespace console::system_io {
 
-// Bytes read into `room`: more than 0, 0 at the end of input, or -1 after a read error.
+// Bytes read into `room`: more than 0, 0 at the end of input, or -1 after a read error (errno says
+// which). A wait for a non-blocking descriptor that fails is a read error.
 long read_some(int fd, char* room, std::size_t size);
 
-// Bytes written from `bytes`: more than 0, or 0 or -1 (errno says why) when writing failed.
+// Bytes written from `bytes`: more than 0; 0 when nothing could be written; -1 after a write
+// error (errno says which). A wait for a non-blocking descriptor that fails is a write error.
 long write_some(int fd, const char* bytes, std::size_t size);
 
-// Writes every byte. Output that cannot be written ends the program with status 1: quietly for a
-// reader that went away (a broken pipe), after "erro de escrita" on standard error for any other
-// failure. Going on would only run a dialogue nobody can see.
+// Writes every byte. Output that cannot be written ends the program with status 1, after "erro de
+// escrita" on standard error, for any failure but a reader that went away: a broken pipe ends the
+// program by the signal SIGPIPE, or, where that signal is ignored, quietly with status 1. Going on
+// would only run a dialogue nobody can see.
 void write_all(int fd, const char* bytes, std::size_t size);
 
 // Writes what it can and says nothing of a failure: for text whose loss is no error of the

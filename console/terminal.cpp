@@ -3,11 +3,13 @@
 #include "console/system_io.h"
 
 #ifdef _WIN32
+#include <io.h>
 #include <windows.h>
 #else
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
 
@@ -34,6 +36,12 @@ void clear_terminal()
     CloseHandle(screen);
 }
 
+bool input_echoes(int fd)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) && (mode & ENABLE_ECHO_INPUT) != 0;
+}
+
 #else
 
 void clear_terminal()
@@ -54,6 +62,12 @@ void clear_terminal()
         system_io::write_quietly(tty, sequence, sizeof sequence - 1);
     }
     ::close(tty);
+}
+
+bool input_echoes(int fd)
+{
+    termios mode{};
+    return ::tcgetattr(fd, &mode) == 0 && (mode.c_lflag & ECHO) != 0;
 }
 
 #endif

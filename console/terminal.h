@@ -1,5 +1,5 @@
 #pragma once
-// The screen clearing.
+// The screen clearing, and what the terminal shows of what is typed.
 
 namespace console {
 
@@ -9,5 +9,8 @@ namespace console {
 // process that runs in the background of its terminal (which it must neither disturb nor be
 // stopped by), and where TERM is "dumb". Never fails.
 void clear_terminal();
+
+// Whether the terminal at `fd` shows what is typed on it, as it does in the mode a shell leaves.
+bool input_echoes(int fd);
 
 } // namespace console

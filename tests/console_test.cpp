@@ -302,7 +302,7 @@ TEST(Output, GoesOutWhenInputIsNeededAndNotBefore)
     {
         console::Output out(pipe_ends[1]);
         console::LineInput in(test::chunked("5\n6\n", 4));
-        in.tie(out, false);
+        in.tie(out);
         std::string_view line;
         console::print<"first? ">(out);
         EXPECT_EQ(arrived(pipe_ends[0]), "");

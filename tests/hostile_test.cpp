@@ -157,6 +157,53 @@ TEST(ResourceLimits, MemoryExhaustionSaysSoAndExitsWithStatus1)
     EXPECT_LT(prompts, keys);
 }
 
+struct Limited {
+    const char* program;
+    std::string input;
+    std::string output;
+};
+
+// From a limit too tight for the program to be loaded at all up to one it runs in, step by step:
+// wherever it starts, it either runs its dialogue or says "memoria insuficiente" and exits with
+// status 1. Never a signal, whatever the allocation that fails first.
+TEST(ResourceLimits, EveryAddressSpaceLimitEndsInTheDialogueOrInTheMessage)
+{
+#ifdef UNDER_SANITIZER
+    GTEST_SKIP() << "address-space limits do not work under the sanitizer";
+#endif
+    const Limited cases[] = {
+        {AVL_COUNT, "2\n5\n5\n", count_prompt + key_prompts(2) + node_line(0, 5, 2)},
+        {AVL_INSERT_REMOVE, "1\n5\n5\n\n", count_or_enter + key_prompts(1) + node_line(0, 5) + removal_prompt + removal_prompt},
+        {BALANCED_TREE, "1\nA\n", count_prompt + value_prompt + "A\n"},
+    };
+    constexpr long step = 16 << 10;
+    for (const Limited& c : cases) {
+        int out_of_memory = 0;
+        int completed_in_a_row = 0;
+        for (long limit = 1 << 20; completed_in_a_row < 16 && limit < (64L << 20); limit += step) {
+            const process::Result result = process::run(c.program, c.input, {.address_space_limit = limit});
+            const std::string at = std::string(c.program) + " at " + std::to_string(limit >> 10) + " KiB";
+            ASSERT_FALSE(result.timed_out) << at;
+            ASSERT_EQ(result.signal, 0) << at << ": " << result.err;
+            if (result.exit_code == 127) { // not started: the loader or exec could not map it
+                continue;
+            }
+            if (result.exit_code == 1) {
+                EXPECT_EQ(result.err, "memoria insuficiente\n") << at;
+                ++out_of_memory;
+                completed_in_a_row = 0;
+            } else {
+                EXPECT_EQ(result.exit_code, 0) << at;
+                EXPECT_EQ(result.err, "") << at;
+                EXPECT_EQ(result.out, c.output) << at;
+                ++completed_in_a_row;
+            }
+        }
+        EXPECT_EQ(completed_in_a_row, 16) << c.program << " never ran its dialogue";
+        EXPECT_GT(out_of_memory, 0) << c.program << ": no limit fell between loading and the dialogue";
+    }
+}
+
 struct BrokenOutput {
     std::string name;
     process::Options options;

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <vector>
 #include <sys/syscall.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -20,9 +23,12 @@
 namespace {
 
 const std::string clear_sequence = "\x1b[H\x1b[2J\x1b[3J";
+using text::absent;
+using text::count_or_enter;
 using text::count_prompt;
 using text::key_prompts;
 using text::node_line;
+using text::value_prompt;
 
 struct Terminal {
     int master = -1;
@@ -51,6 +57,7 @@ struct Start {
     bool controlling = true;    // the terminal is the program's controlling terminal
     bool background = false;    // the program is a background job of the terminal, which has tostop set
     const char* term = "xterm"; // TERM, or none
+    bool as_a_shell_leaves_it = false; // echo, canonical input and output processing on
 };
 
 [[noreturn]] void exec_program(const std::string& path, const char* term)
@@ -65,7 +72,8 @@ struct Start {
 }
 
 // Starts `path` in a session of its own on the terminal: echo and output processing off, so that
-// the master side reads exactly what the program writes. In the background, the program runs in a
+// the master side reads exactly what the program writes, unless the terminal is as a shell leaves
+// it. In the background, the program runs in a
 // process group of its own under a parent that stays in the terminal's foreground and exits with
 // the program's status, or with 99 if the program was stopped.
 pid_t start_on_terminal(const std::string& path, const Terminal& t, const Start& how = {})
@@ -82,9 +90,15 @@ pid_t start_on_terminal(const std::string& path, const Terminal& t, const Start&
     }
     termios mode{};
     ::tcgetattr(slave, &mode);
-    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    if (how.as_a_shell_leaves_it) {
+        mode.c_lflag |= ECHO | ECHOCTL | ICANON | ISIG | IEXTEN;
+        mode.c_iflag |= ICRNL;
+        mode.c_oflag |= OPOST | ONLCR;
+    } else {
+        mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    }
     mode.c_lflag |= how.background ? TOSTOP : 0;
-    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     ::tcsetattr(slave, TCSANOW, &mode);
     ::dup2(how.input_fd >= 0 ? how.input_fd : slave, 0);
     ::dup2(how.output_fd >= 0 ? how.output_fd : slave, 1);
@@ -179,6 +193,120 @@ TEST(Terminal, EndOfInputAtAPromptMovesToTheNextLine)
     EXPECT_EQ(process::read_until(t.master, "ocorrencia(s)\n"), "\n5 com 1 ocorrencia(s)\n");
     EXPECT_EQ(process::wait_for(pid), 0);
     ::close(t.master);
+}
+
+// What a person sees: the rows of the screen, as the terminal's bytes (echo and output) draw them,
+// given as text with a line feed after every row but the cursor's. So the text ends in a line
+// feed exactly when the cursor stands at the left margin of an empty row. Escape sequences are
+// taken as the clearing (home, erase), the only ones the programs write.
+std::string screen_after(std::string_view bytes)
+{
+    std::vector<std::string> rows(1);
+    std::size_t row = 0;
+    std::size_t column = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\x1b') {
+            while (i + 1 < bytes.size() && !std::isalpha(static_cast<unsigned char>(bytes[++i]))) {
+            }
+            rows.assign(1, "");
+            row = column = 0;
+        } else if (c == '\r') {
+            column = 0;
+        } else if (c == '\n') {
+            if (++row == rows.size()) {
+                rows.emplace_back();
+            }
+        } else if (c == '\b') {
+            column -= column > 0 ? 1 : 0;
+        } else if (static_cast<unsigned char>(c) >= ' ') {
+            std::string& line = rows[row];
+            line.resize(std::max(line.size(), column + 1), ' ');
+            line[column++] = c;
+        }
+    }
+    std::string shown;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        shown += rows[r];
+        if (r < row) {
+            shown += '\n';
+        }
+    }
+    return shown;
+}
+
+struct Typed {
+    std::string wait_for; // what the screen ends with before the keys are typed
+    std::string keys;
+};
+
+struct EndOfInput {
+    std::string way;
+    std::string program;
+    std::vector<Typed> session;
+    std::string screen; // after the program has ended
+};
+
+const std::string ctrl_d = "\x04";
+const std::string byte_26 = "\x16\x1a"; // Ctrl-V Ctrl-Z
+
+// Every way of ending the input at a terminal left as a shell leaves it, with echo on: whatever
+// the program writes next, or the shell's prompt after it, starts at the left margin, and no
+// line is blank that the person did not type.
+TEST(Terminal, WhateverEndsTheInputWhatFollowsStartsAtTheLeftMargin)
+{
+    const std::string count_prompt_2 = count_prompt + "2\n";
+    const std::string key_1 = "Forneca o no 1: 12\n";
+    const std::string keys_then = count_prompt_2 + key_1 + "Forneca o no 2: ";
+    const std::string removal = count_or_enter + "1\nForneca o no 1: 12\n12 com 1 ocorrencia(s)\n" +
+                                text::removal_prompt;
+    const std::string values_then = count_prompt_2 + value_prompt + "A\n" + value_prompt;
+    const std::string count_prompt_end = "(0=fim): ";
+    const std::vector<Typed> two_keys = {{count_prompt_end, "2\r"}, {"no 1: ", "12\r"}};
+    const std::vector<Typed> one_key = {{"(<enter>=fim): ", "1\r"}, {"no 1: ", "12\r"}};
+    const std::vector<Typed> two_values = {{count_prompt_end, "2\r"}, {value_prompt, "A\r"}};
+    const auto then = [](std::vector<Typed> before, Typed last) {
+        before.push_back(std::move(last));
+        return before;
+    };
+    const EndOfInput cases[] = {
+        {"Ctrl-D on an empty line", AVL_COUNT, then(two_keys, {"no 2: ", ctrl_d}),
+         keys_then + "\n" + node_line(0, 12)},
+        {"Ctrl-D twice after text", AVL_COUNT, then(two_keys, {"no 2: ", "34" + ctrl_d + ctrl_d}),
+         keys_then + "34\n" + node_line(0, 12) + node_line(1, 34)},
+        {"Ctrl-D twice after text, keys still wanted", AVL_COUNT,
+         {{count_prompt_end, "3\r"}, {"no 1: ", "12\r"}, {"no 2: ", "34" + ctrl_d + ctrl_d}},
+         count_prompt + "3\n" + key_1 + "Forneca o no 2: 34\nForneca o no 3: \n" + node_line(0, 12) + node_line(1, 34)},
+        {"byte 26, Enter", AVL_COUNT, then(two_keys, {"no 2: ", byte_26 + "\r"}), keys_then + "^Z\n" + node_line(0, 12)},
+        {"byte 26, Ctrl-D", AVL_COUNT, then(two_keys, {"no 2: ", byte_26 + ctrl_d}), keys_then + "^Z\n" + node_line(0, 12)},
+        {"Ctrl-D twice after a count of 0", AVL_COUNT, {{count_prompt_end, "0" + ctrl_d + ctrl_d}}, count_prompt + "0\n"},
+        {"Ctrl-D on an empty line", AVL_INSERT_REMOVE, then(one_key, {"encerrar): ", ctrl_d}), removal + "\n"},
+        {"Ctrl-D twice after text", AVL_INSERT_REMOVE, then(one_key, {"encerrar): ", "9" + ctrl_d + ctrl_d}),
+         removal + "9\n" + absent(9) + node_line(0, 12) + text::removal_prompt + "\n"},
+        {"byte 26, Enter", AVL_INSERT_REMOVE, then(one_key, {"encerrar): ", byte_26 + "\r"}), removal + "^Z\n"},
+        {"byte 26, Ctrl-D", AVL_INSERT_REMOVE, then(one_key, {"encerrar): ", byte_26 + ctrl_d}), removal + "^Z\n"},
+        {"Ctrl-D on an empty line", BALANCED_TREE, then(two_values, {value_prompt, ctrl_d}), values_then + "\nA\n"},
+        {"Ctrl-D twice after text", BALANCED_TREE, then(two_values, {value_prompt, "BC" + ctrl_d + ctrl_d}),
+         values_then + "BC\n B\nA\n"},
+        {"byte 26, Enter", BALANCED_TREE, then(two_values, {value_prompt, byte_26 + "\r"}), values_then + "^Z\nA\n"},
+        {"byte 26, Ctrl-D", BALANCED_TREE, then(two_values, {value_prompt, byte_26 + ctrl_d}), values_then + "^Z\nA\n"},
+    };
+    for (const EndOfInput& c : cases) {
+        const std::string name = c.program.substr(c.program.rfind('/') + 1) + ", " + c.way;
+        const Terminal t = open_terminal();
+        SKIP_WITHOUT_TERMINAL(t);
+        const pid_t pid = start_on_terminal(c.program, t, {.as_a_shell_leaves_it = true});
+        std::string bytes;
+        for (const Typed& step : c.session) {
+            bytes += process::read_until(t.master, step.wait_for);
+            ASSERT_TRUE(bytes.ends_with(step.wait_for)) << name << ": the screen shows " << screen_after(bytes);
+            ASSERT_EQ(::write(t.master, step.keys.data(), step.keys.size()), static_cast<ssize_t>(step.keys.size()));
+        }
+        bytes += process::read_until(t.master, "\x01 until the program ends");
+        EXPECT_EQ(process::wait_for(pid), 0) << name;
+        EXPECT_EQ(screen_after(bytes), c.screen) << name;
+        ::close(t.master);
+    }
 }
 
 // True once the process sits in the read system call, as /proc shows it.
