@@ -8,9 +8,6 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
-#define isatty _isatty
-#else
-#include <unistd.h>
 #endif
 
 namespace console {
@@ -30,10 +27,11 @@ Console* memory_failure_console = nullptr;
 
 } // namespace
 
-Console::Console(int in_fd, int out_fd) : in(in_fd), out(out_fd), owns_terminal(true)
+Console::Console(int in_fd, int out_fd)
+    : in(in_fd), out(out_fd), clears_screen(is_terminal(in_fd) || is_terminal(out_fd))
 {
     // Typed at a terminal, the end of input may leave the cursor after a prompt or typed text.
-    const bool on_screen = isatty(in_fd) != 0 && isatty(out_fd) != 0;
+    const bool on_screen = is_terminal(in_fd) && is_terminal(out_fd);
     in.tie(out, on_screen, on_screen && input_echoes(in_fd));
 }
 

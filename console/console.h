@@ -1,7 +1,7 @@
 #pragma once
-// A dialogue's console: the lines it reads, the text it writes, and whether it stands for the
-// process's own terminal, which clear_screen then clears. The dialogues take one of these; a
-// program's main makes the standard one, a test one in memory.
+// A dialogue's console: the lines it reads, the text it writes, and whether clear_screen clears the
+// process's own terminal. The dialogues take one of these; a program's main makes the standard
+// one, a test one in memory.
 
 #include <string_view>
 
@@ -14,7 +14,10 @@ namespace console {
 struct Console {
     LineInput in;
     Output out;
-    const bool owns_terminal = false;
+    // The standard console, when a person is at the terminal: its input or its output is the
+    // terminal. With both redirected the program is a filter in a script, and the screen holds
+    // what the person had there, which nobody asked to lose.
+    const bool clears_screen = false;
 
     // In memory: `input` (which must outlive the console) is read, and out.take_text() gives what
     // was written.
@@ -31,7 +34,7 @@ private:
 
 inline void clear_screen(const Console& con)
 {
-    if (con.owns_terminal) {
+    if (con.clears_screen) {
         clear_terminal();
     }
 }

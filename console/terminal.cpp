@@ -36,6 +36,12 @@ void clear_terminal()
     CloseHandle(screen);
 }
 
+bool is_terminal(int fd)
+{
+    DWORD mode = 0;
+    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0;
+}
+
 bool input_echoes(int fd)
 {
     DWORD mode = 0;
@@ -63,6 +69,8 @@ void clear_terminal()
     }
     ::close(tty);
 }
+
+bool is_terminal(int fd) { return ::isatty(fd) != 0; }
 
 bool input_echoes(int fd)
 {

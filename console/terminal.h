@@ -10,6 +10,10 @@ namespace console {
 // stopped by), and where TERM is "dumb". Never fails.
 void clear_terminal();
 
+// Whether `fd` is a terminal (on Windows, a console: not the NUL device, which is a character
+// device too).
+bool is_terminal(int fd);
+
 // Whether the terminal at `fd` shows what is typed on it, as it does in the mode a shell leaves.
 bool input_echoes(int fd);
 

@@ -157,6 +157,64 @@ TEST(Terminal, RedirectedOutputGetsNoEscapeWhileTheTerminalIsCleared)
     ::close(t.master);
 }
 
+// All that has reached the terminal's screen by the time the program has ended.
+std::string shown_on(const Terminal& t)
+{
+    std::string shown;
+    const int flags = ::fcntl(t.master, F_GETFL);
+    ::fcntl(t.master, F_SETFL, flags | O_NONBLOCK);
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(t.master, buffer, sizeof buffer)) > 0;) {
+        shown.append(buffer, static_cast<std::size_t>(got));
+    }
+    return shown;
+}
+
+struct Redirection {
+    const char* name;
+    bool input_from_terminal;
+    bool output_to_terminal;
+    bool cleared;
+};
+
+// The program in the terminal's foreground: the screen is the person's to keep when neither the
+// input nor the output is the terminal, as in a script that runs `avl-count < case.in > case.out`.
+TEST(Terminal, ClearsTheScreenOnlyWhenInputOrOutputIsTheTerminal)
+{
+    const Redirection cases[] = {
+        {"typed, output to a file", true, false, true},
+        {"input from a file, output on the screen", false, true, true},
+        {"input from a file, output to a file", false, false, false},
+    };
+    for (const Redirection& c : cases) {
+        const Terminal t = open_terminal();
+        SKIP_WITHOUT_TERMINAL(t);
+        int in[2];
+        int out[2];
+        ASSERT_EQ(::pipe(in), 0);
+        ASSERT_EQ(::pipe(out), 0);
+        if (!c.input_from_terminal) {
+            ASSERT_EQ(::write(in[1], "0\n", 2), 2);
+        }
+        ::close(in[1]);
+        const pid_t pid = start_on_terminal(AVL_COUNT, t, {.input_fd = c.input_from_terminal ? -1 : in[0],
+                                                           .output_fd = c.output_to_terminal ? -1 : out[1]});
+        ::close(in[0]);
+        ::close(out[1]);
+        std::string shown;
+        if (c.input_from_terminal) { // typed once the program has the terminal as it set it, without echo
+            shown = process::read_until(t.master, clear_sequence);
+            ASSERT_EQ(::write(t.master, "0\n", 2), 2);
+        }
+        EXPECT_EQ(process::read_until(out[0], "never", 5), c.output_to_terminal ? "" : count_prompt) << c.name;
+        EXPECT_EQ(process::wait_for(pid), 0) << c.name;
+        shown += shown_on(t);
+        EXPECT_EQ(shown, (c.cleared ? clear_sequence : "") + (c.output_to_terminal ? count_prompt : "")) << c.name;
+        ::close(out[0]);
+        ::close(t.master);
+    }
+}
+
 TEST(Terminal, ABackgroundJobLeavesTheScreenAloneAndIsNotStopped)
 {
     const Terminal t = open_terminal();
