@@ -15,6 +15,7 @@
 
 #include "tests/dialogue_text.h"
 #include "tests/process.h"
+#include "tests/sanitizer.h"
 
 namespace {
 
@@ -118,6 +119,9 @@ void forbid_polling(pid_t pid)
 
 TEST(FailedWait, IsAReadErrorNotAnEndlessRetry)
 {
+#ifdef UNDER_SANITIZER
+    GTEST_SKIP() << "the sanitizer's runtime opens files at the end, which the limit forbids";
+#endif
     for (const char* program : {AVL_COUNT, AVL_INSERT_REMOVE, BALANCED_TREE}) {
         Piped p = start_nonblocking(program, true, false);
         ASSERT_GT(p.pid, 0);
@@ -135,6 +139,9 @@ TEST(FailedWait, IsAReadErrorNotAnEndlessRetry)
 
 TEST(FailedWait, IsAWriteErrorNotAnEndlessRetry)
 {
+#ifdef UNDER_SANITIZER
+    GTEST_SKIP() << "the sanitizer's runtime opens files at the end, which the limit forbids";
+#endif
     std::string input = "300000\n";
     for (int i = 0; i < 300000; ++i) {
         input += std::to_string(i) + "\n";
