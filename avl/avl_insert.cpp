@@ -2,6 +2,7 @@
 
 #include "avl/avl_tree.h"
 #include "avl/double_rotation.h"
+#include "console/format.h"
 
 namespace {
 
@@ -75,9 +76,7 @@ void insert_key(std::int32_t x, AvlNode*& p, bool& height_changed, store::NodeSt
             grown_right(p, height_changed);
         }
     } else {
-        if (p->count != INT32_MAX) {
-            ++p->count;
-        }
+        raise_count(*p);
         height_changed = false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "avl/avl_tree.h"
 #include "avl/double_rotation.h"
+#include "console/format.h"
 
 void rebalance_left_shrunk(AvlNode*& p, bool& height_changed)
 {

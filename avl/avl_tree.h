@@ -24,19 +24,16 @@ struct AvlNode {
     AvlNode* right;
 };
 
-// Inserts `x` below `p`, making its node in `nodes`, or counts it once more if present. A count
-// that reaches the largest 32-bit value stays there.
+// Inserts `x` below `p`, making its node in `nodes`, or counts it once more if present.
 void insert_key(std::int32_t x, AvlNode*& p, bool& height_changed, store::NodeStore& nodes);
 
-// The node that holds `x` below `p`, or null. A loop, not a recursion: finding a key needs no way
-// back up, and the step down picks its child without a branch to mispredict.
-inline AvlNode* find_key(std::int32_t x, AvlNode* p)
+// Counts the node's key once more. A count that reaches the largest 32-bit value stays there
+// rather than wrap to a negative count.
+inline void raise_count(AvlNode& node)
 {
-    while (p != nullptr && p->key != x) {
-        // Either way is as likely: the compiler then selects rather than jumps.
-        p = __builtin_expect_with_probability(x < p->key, true, 0.5) ? p->left : p->right;
+    if (node.count != INT32_MAX) {
+        ++node.count;
     }
-    return p;
 }
 
 // Takes the node of `x` out of the tree below `p`, whatever its count. An absent key leaves the

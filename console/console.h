@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "console/format.h"
 #include "console/line_input.h"
 #include "console/output.h"
 #include "console/terminal.h"

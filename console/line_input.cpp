@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include "console/format.h"
 #include "console/parse.h"
 #include "console/system_io.h"
 
 namespace console {
 namespace {
 
-constexpr char end_of_text = 26;
+constexpr char substitute = 26; // SUB, typed as Ctrl-Z: the end of the input on Windows
 
 // Most lines are a number or a character: a plain loop finds their end sooner than a call to
 // memchr, which takes over for longer lines.
@@ -109,7 +110,7 @@ bool LineInput::fill()
         echo_ends_line_ = buffer_[data_end_ - 1] == '\n';
         written_at_echo_ = tied_->bytes_written();
     }
-    if (const void* stop = std::memchr(fresh, end_of_text, static_cast<std::size_t>(got))) {
+    if (const void* stop = std::memchr(fresh, substitute, static_cast<std::size_t>(got))) {
         data_end_ = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer_.get());
         source_done_ = true;
         keep_margin();

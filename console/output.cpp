@@ -1,7 +1,7 @@
 #include "console/output.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cstring>
 #include <utility>
 
 #include "console/system_io.h"
@@ -47,12 +47,5 @@ std::string Output::take_text()
     flush();
     return std::exchange(kept_, {});
 }
-
-namespace detail {
-
-char* put_decimal(char* at, std::int32_t value) { return std::to_chars(at, at + 11, value).ptr; }
-char* put_decimal(char* at, std::uint32_t value) { return std::to_chars(at, at + 10, value).ptr; }
-
-} // namespace detail
 
 } // namespace console

@@ -121,7 +121,7 @@ void* NodeStore::take_bytes(std::size_t size, std::size_t align)
     std::byte* node = next_ + padding;
     next_ = node + size;
     room_ -= padding + size;
-    bytes_taken_ += size;
+    ++made_;
     return node;
 }
 

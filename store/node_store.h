@@ -21,8 +21,9 @@ public:
     // new-handler, as operator new does.
     void* take_bytes(std::size_t size, std::size_t align);
 
-    // How many bytes the nodes made so far take.
-    std::size_t bytes_taken() const { return bytes_taken_; }
+    // How many nodes have been made. A store serves one tree, so this is how many nodes its tree
+    // has made, those since unlinked included.
+    std::size_t made() const { return made_; }
 
     static constexpr std::size_t large_block = 2 * 1024 * 1024;
 
@@ -37,7 +38,7 @@ private:
     std::byte* next_ = nullptr;
     std::size_t room_ = 0;
     std::size_t next_block_size_ = 16 * 1024; // grows to `large_block` so small trees stay small
-    std::size_t bytes_taken_ = 0;
+    std::size_t made_ = 0;
 };
 
 template <class Node>

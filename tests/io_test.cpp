@@ -2,6 +2,7 @@
 // whoever started them, a wait for them that fails, and input that cannot be read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -152,7 +153,14 @@ TEST(FailedWait, IsAWriteErrorNotAnEndlessRetry)
     Piped p = start_nonblocking(AVL_COUNT, false, true, input_file);
     ::close(input_file);
     ASSERT_GT(p.pid, 0);
-    EXPECT_EQ(process::read_until(p.from_program, count_prompt), count_prompt);
+    // The count prompt goes out alone, before the first read; read no further, or the program
+    // would not have to wait.
+    std::string prompt(count_prompt.size(), '\0');
+    std::size_t got = 0;
+    for (ssize_t n = 1; got < prompt.size() && n > 0; got += static_cast<std::size_t>(std::max<ssize_t>(n, 0))) {
+        n = ::read(p.from_program, prompt.data() + got, prompt.size() - got);
+    }
+    EXPECT_EQ(prompt, count_prompt);
     forbid_polling(p.pid);
     // Room for one more write, for a wait that began before the limit; the next wait then fails.
     char room[1 << 16];

@@ -8,11 +8,12 @@
 
 namespace {
 
-// True when fewer than half of the `keys_read` keys made a node: looking a key up before inserting
-// it then pays, since most keys are found. A few keys are not worth the lookup's setting up.
-bool repeats_dominate(std::int64_t keys_read, const store::NodeStore& nodes)
+// True when fewer than half of the `keys_read` keys made one of the `tree_nodes` nodes: looking a
+// key up before inserting it then pays, since most keys are found. A few keys are not worth the
+// lookup's setting up.
+bool repeats_dominate(std::int64_t keys_read, std::int64_t tree_nodes)
 {
-    return keys_read > 256 && static_cast<std::int64_t>(nodes.bytes_taken() / sizeof(AvlNode)) * 2 < keys_read;
+    return keys_read > 256 && tree_nodes * 2 < keys_read;
 }
 
 } // namespace
@@ -25,7 +26,9 @@ void read_keys(console::Console& con, std::int32_t n, AvlNode*& root, store::Nod
     std::unique_ptr<SeenKeys> seen; // made once repeats dominate: a short dialogue never pays for it
     // 64 bits, so that a count of 2147483647 cannot overflow the turn number.
     for (std::int64_t i = 1; i <= n; ++i) {
-        look_ahead.before_key(i, con.in, root, nodes);
+        // Every node of the store is one of this tree's, made by the keys read so far.
+        const auto tree_nodes = static_cast<std::int64_t>(nodes.made());
+        look_ahead.before_key(i, con.in, root, tree_nodes);
         console::print<"Forneca o no %d: ">(con.out, static_cast<std::int32_t>(i)); // i <= n
         if (!con.in.read_line(line)) {
             return;
@@ -35,7 +38,7 @@ void read_keys(console::Console& con, std::int32_t n, AvlNode*& root, store::Nod
         // Where most keys have come before, a key already present is found without insert_key: it
         // changes neither the shape nor any balance, only its node's count, as insert_key would.
         AvlNode* present = nullptr;
-        if (repeats_dominate(i, nodes)) {
+        if (repeats_dominate(i, tree_nodes)) {
             if (!seen) {
                 seen = std::make_unique<SeenKeys>();
             }
@@ -45,7 +48,7 @@ void read_keys(console::Console& con, std::int32_t n, AvlNode*& root, store::Nod
             }
         }
         if (present != nullptr) {
-            present->count += present->count != INT32_MAX ? 1 : 0;
+            raise_count(*present);
         } else {
             insert_key(key, root, height_changed, nodes);
         }

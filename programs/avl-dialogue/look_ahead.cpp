@@ -4,13 +4,13 @@
 
 #include "console/parse.h"
 
-void LookAhead::before_key(std::int64_t i, const console::LineInput& in, const AvlNode* root, const store::NodeStore& nodes)
+void LookAhead::before_key(std::int64_t i, const console::LineInput& in, const AvlNode* root, std::int64_t tree_nodes)
 {
     if (i % look_ahead_keys != 1) {
         return;
     }
     walked_ = 0;
-    if (!(i > 1 && (rising_ || falling_)) && nodes.bytes_taken() >= cached_tree_bytes) {
+    if (!(i > 1 && (rising_ || falling_)) && tree_nodes >= cached_tree_nodes) {
         first_walked_ = i;
         walk_next_keys(in, root);
     }
@@ -43,10 +43,11 @@ void LookAhead::walk_next_keys(const console::LineInput& in, const AvlNode* root
             if (path.length < kept_levels) {
                 path.nodes[path.length++] = node;
             }
-            // Selected, not branched on: a branch on a key that has just come from memory is
-            // mispredicted half the time, and each misprediction throws away the loads of the
-            // paths after it. A key already present walks on down its right subtree, which is
-            // wasted but rare.
+            // The hint that either child is as likely asks the compiler to select rather than
+            // branch: a branch on a key that has just come from memory is mispredicted half the
+            // time, and each misprediction throws away the loads of the paths after it (what this
+            // is worth, and what the compilers made of it: bench/README.md). A key already present
+            // walks on down its right subtree, which is wasted but rare.
             const AvlNode* next = __builtin_expect_with_probability(keys[i] < node->key, true, 0.5) ? node->left : node->right;
             store::prefetch(next);
             at[i] = next;

@@ -13,7 +13,6 @@
 
 #include "avl/avl_tree.h"
 #include "console/line_input.h"
-#include "store/node_store.h"
 #include "store/prefetch.h"
 
 // How many keys one look-ahead covers.
@@ -25,8 +24,8 @@ inline constexpr std::int64_t look_ahead_keys = 32;
 // again would only cost (a sixth of the time of a million ascending keys).
 class LookAhead {
 public:
-    // Before the key numbered `i` (from 1) is read.
-    void before_key(std::int64_t i, const console::LineInput& in, const AvlNode* root, const store::NodeStore& nodes);
+    // Before the key numbered `i` (from 1) is read, into the tree at `root` of `tree_nodes` nodes.
+    void before_key(std::int64_t i, const console::LineInput& in, const AvlNode* root, std::int64_t tree_nodes);
 
     // The key numbered `i` has been read, and is about to go down the tree. The walk left its
     // path in the second-level cache at best, since the paths of a whole batch do not fit the
@@ -55,7 +54,8 @@ private:
         std::array<const AvlNode*, kept_levels> nodes;
         std::size_t length;
     };
-    static constexpr std::size_t cached_tree_bytes = 1 << 20;
+    // A tree of more nodes than this no longer fits the second-level cache.
+    static constexpr std::int64_t cached_tree_nodes = (1 << 20) / sizeof(AvlNode);
 
     void walk_next_keys(const console::LineInput& in, const AvlNode* root);
 
