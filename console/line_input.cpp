@@ -76,7 +76,7 @@ bool LineInput::at_margin() const
 
 // Called when the input has ended, as soon as that is known and again when the end is reported,
 // since a prompt may stand between the two.
-void LineInput::keep_margin()
+void LineInput::return_to_margin()
 {
     if (keep_margin_ && !read_failed_ && !at_margin()) {
         print<"\n">(*tied_);
@@ -100,7 +100,7 @@ bool LineInput::fill()
     if (got <= 0) {
         source_done_ = true;
         read_failed_ = got < 0;
-        keep_margin();
+        return_to_margin();
         return false;
     }
     char* fresh = buffer_.get() + data_end_;
@@ -113,7 +113,7 @@ bool LineInput::fill()
     if (const void* stop = std::memchr(fresh, substitute, static_cast<std::size_t>(got))) {
         data_end_ = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer_.get());
         source_done_ = true;
-        keep_margin();
+        return_to_margin();
     }
     return true;
 }
@@ -184,7 +184,7 @@ bool LineInput::take_long_line(std::string_view& line)
 void LineInput::end_input()
 {
     ended_ = true;
-    keep_margin();
+    return_to_margin();
     if (tied_ != nullptr) {
         tied_->flush();
     }

@@ -54,11 +54,10 @@ private:
     bool fill();
     bool take_long_line(std::string_view& line);
     void end_input();
+    bool at_margin() const;
+    void return_to_margin();
 
     Reader reader_;
-    bool at_margin() const;
-    void keep_margin();
-
     Output* tied_ = nullptr;
     bool keep_margin_ = false;
     bool echoed_ = false;
