@@ -230,11 +230,7 @@ TEST(Terminal, ABackgroundJobLeavesTheScreenAloneAndIsNotStopped)
     ::close(out[1]);
     EXPECT_EQ(process::read_until(out[0], "never", 5), count_prompt + key_prompts(2) + "4 com 2 ocorrencia(s)\n");
     EXPECT_EQ(process::wait_for(pid), 0) << "99: stopped by SIGTTOU";
-    // Whatever the terminal received would be waiting here.
-    const int flags = ::fcntl(t.master, F_GETFL);
-    ::fcntl(t.master, F_SETFL, flags | O_NONBLOCK);
-    char shown[64];
-    EXPECT_LE(::read(t.master, shown, sizeof shown), 0) << "the background job wrote to the terminal";
+    EXPECT_EQ(shown_on(t), "") << "the background job wrote to the terminal";
     ::close(out[0]);
     ::close(t.master);
 }
