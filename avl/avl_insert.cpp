@@ -60,10 +60,10 @@ void grown_right(AvlNode*& p, bool& h)
 
 } // namespace
 
-void insert_key(std::int32_t x, AvlNode*& p, bool& height_changed, store::NodeStore& nodes)
+void insert_key(std::int32_t x, AvlNode*& p, bool& height_changed, store::NodeStore<AvlNode>& nodes)
 {
     if (p == nullptr) {
-        p = store::make_node(nodes, AvlNode{.key = x, .count = 1, .balance = 0, .left = nullptr, .right = nullptr});
+        p = nodes.make(AvlNode{.key = x, .count = 1, .balance = 0, .left = nullptr, .right = nullptr});
         height_changed = true;
     } else if (x < p->key) {
         insert_key(x, p->left, height_changed, nodes);

@@ -25,7 +25,7 @@ struct AvlNode {
 };
 
 // Inserts `x` below `p`, making its node in `nodes`, or counts it once more if present.
-void insert_key(std::int32_t x, AvlNode*& p, bool& height_changed, store::NodeStore& nodes);
+void insert_key(std::int32_t x, AvlNode*& p, bool& height_changed, store::NodeStore<AvlNode>& nodes);
 
 // Counts the node's key once more. A count that reaches the largest 32-bit value stays there
 // rather than wrap to a negative count.

@@ -2,7 +2,7 @@
 
 #include "console/parse.h"
 
-CharNode* build_balanced(std::int32_t n, console::Console& con, store::NodeStore& nodes)
+CharNode* build_balanced(std::int32_t n, console::Console& con, store::NodeStore<CharNode>& nodes)
 {
     // Once the input has ended nothing more can be read, so no node below here is made or visited:
     // a huge count cut short costs only the path back up.
@@ -16,7 +16,7 @@ CharNode* build_balanced(std::int32_t n, console::Console& con, store::NodeStore
     if (!con.in.read_line(line)) {
         return nullptr;
     }
-    CharNode* node = store::make_node(nodes, CharNode{.value = console::first_char(line).value_or(' '),
+    CharNode* node = nodes.make(CharNode{.value = console::first_char(line).value_or(' '),
                                                       .left = nullptr, .right = nullptr});
     node->left = build_balanced(nl, con, nodes);
     node->right = build_balanced(nr, con, nodes);

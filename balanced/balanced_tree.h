@@ -17,7 +17,7 @@ struct CharNode {
 // Builds a tree of `n` nodes, prompting "Informe o valor do no: " and reading one value line per
 // node; an empty line gives the blank. When the input ends early, the nodes read so far keep their
 // places and the rest are left out, without a further prompt.
-CharNode* build_balanced(std::int32_t n, console::Console& con, store::NodeStore& nodes);
+CharNode* build_balanced(std::int32_t n, console::Console& con, store::NodeStore<CharNode>& nodes);
 
 // The node's line in the listing: its character.
 void write_node_line(console::Output& out, const CharNode& node);

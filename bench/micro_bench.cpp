@@ -25,7 +25,7 @@ void insert_key_random(benchmark::State& state)
 {
     const auto keys = random_keys(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
-        store::NodeStore nodes;
+        store::NodeStore<AvlNode> nodes;
         AvlNode* root = nullptr;
         bool grew = false;
         for (const std::int32_t key : keys) {
@@ -54,7 +54,7 @@ BENCHMARK(std_map_random)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond
 void remove_key_then_insert(benchmark::State& state)
 {
     const auto keys = random_keys(static_cast<std::size_t>(state.range(0)));
-    store::NodeStore nodes;
+    store::NodeStore<AvlNode> nodes;
     AvlNode* root = nullptr;
     bool changed = false;
     for (const std::int32_t key : keys) {
@@ -89,7 +89,7 @@ BENCHMARK(std_map_erase_then_insert)->Arg(20000)->Arg(1000000);
 void list_tree_20000(benchmark::State& state)
 {
     const auto keys = random_keys(20000);
-    store::NodeStore nodes;
+    store::NodeStore<AvlNode> nodes;
     AvlNode* root = nullptr;
     bool grew = false;
     for (const std::int32_t key : keys) {

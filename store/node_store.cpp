@@ -23,7 +23,7 @@ void* map(void* hint, std::size_t size)
 
 void* map_aligned(std::size_t size)
 {
-    constexpr std::uintptr_t align = NodeStore::large_block;
+    constexpr std::uintptr_t align = Blocks::large_block;
     const auto is_aligned = [](const void* at) { return reinterpret_cast<std::uintptr_t>(at) % align == 0; };
     void* block = map(nullptr, size);
     if (block == nullptr || is_aligned(block)) {
@@ -54,7 +54,7 @@ void* map_aligned(std::size_t size)
 
 void release(void* base, std::size_t size)
 {
-    if (size >= NodeStore::large_block) {
+    if (size >= Blocks::large_block) {
         ::munmap(base, size);
     } else {
         ::operator delete(base);
@@ -63,7 +63,7 @@ void release(void* base, std::size_t size)
 
 void* allocate(std::size_t size)
 {
-    if (size < NodeStore::large_block) {
+    if (size < Blocks::large_block) {
         return ::operator new(size);
     }
     // Out of memory goes where operator new would send it.
@@ -92,14 +92,14 @@ std::size_t padding_for(const std::byte* at, std::size_t align)
 
 } // namespace
 
-NodeStore::~NodeStore()
+Blocks::~Blocks()
 {
     for (const Block& block : blocks_) {
         release(block.base, block.size);
     }
 }
 
-void NodeStore::add_block()
+void Blocks::add_block()
 {
     const std::size_t size = next_block_size_;
     void* base = allocate(size);
@@ -111,7 +111,7 @@ void NodeStore::add_block()
     }
 }
 
-void* NodeStore::take_bytes(std::size_t size, std::size_t align)
+void* Blocks::take(std::size_t size, std::size_t align)
 {
     std::size_t padding = padding_for(next_, align);
     if (next_ == nullptr || padding + size > room_) {
@@ -121,7 +121,6 @@ void* NodeStore::take_bytes(std::size_t size, std::size_t align)
     std::byte* node = next_ + padding;
     next_ = node + size;
     room_ -= padding + size;
-    ++made_;
     return node;
 }
 

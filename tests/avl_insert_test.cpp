@@ -25,7 +25,7 @@ std::string listing(const AvlNode* root)
 }
 
 // Inserts every key, checking the invariants and the contents against std::map after each step.
-void insert_checked(const std::vector<std::int32_t>& keys, AvlNode*& root, store::NodeStore& nodes)
+void insert_checked(const std::vector<std::int32_t>& keys, AvlNode*& root, store::NodeStore<AvlNode>& nodes)
 {
     std::map<std::int32_t, std::int32_t> expected = check::contents(root);
     for (const std::int32_t key : keys) {
@@ -60,7 +60,7 @@ TEST(InsertKey, BuildsTheNamedShapes)
     };
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
-        store::NodeStore nodes;
+        store::NodeStore<AvlNode> nodes;
         AvlNode* root = nullptr;
         insert_checked(shape.keys, root, nodes);
         EXPECT_EQ(listing(root), shape.listing);
@@ -69,7 +69,7 @@ TEST(InsertKey, BuildsTheNamedShapes)
 
 TEST(InsertKey, RepeatLeavesTheLeaningRootAsItWas)
 {
-    store::NodeStore nodes;
+    store::NodeStore<AvlNode> nodes;
     AvlNode* root = nullptr;
     insert_checked({5, 3, 3}, root, nodes);
     EXPECT_EQ(root->key, 5);
@@ -85,7 +85,7 @@ TEST(InsertKey, EveryOrderOfSmallKeySets)
     };
     for (std::vector<std::int32_t> keys : sets) {
         do {
-            store::NodeStore nodes;
+            store::NodeStore<AvlNode> nodes;
             AvlNode* root = nullptr;
             insert_checked(keys, root, nodes);
             if (HasFatalFailure()) {
@@ -109,7 +109,7 @@ TEST(InsertKey, LongRandomSequences)
         for (int i = 0; i < run.steps; ++i) {
             keys.push_back(static_cast<std::int32_t>(pick(random)));
         }
-        store::NodeStore nodes;
+        store::NodeStore<AvlNode> nodes;
         AvlNode* root = nullptr;
         insert_checked(keys, root, nodes);
     }
@@ -118,7 +118,7 @@ TEST(InsertKey, LongRandomSequences)
 TEST(InsertKey, LargeTreeStaysBalanced)
 {
     std::mt19937 random(7);
-    store::NodeStore nodes;
+    store::NodeStore<AvlNode> nodes;
     AvlNode* root = nullptr;
     std::map<std::int32_t, std::int32_t> expected;
     for (int i = 0; i < 200000; ++i) {
@@ -135,7 +135,7 @@ TEST(InsertKey, LargeTreeStaysBalanced)
 
 TEST(InsertKey, CountStopsAtTheLargest32BitValue)
 {
-    store::NodeStore nodes;
+    store::NodeStore<AvlNode> nodes;
     AvlNode* root = nullptr;
     bool grew = false;
     insert_key(4, root, grew, nodes);

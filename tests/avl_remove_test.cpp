@@ -19,7 +19,7 @@ using text::node_line;
 
 // A tree beside its std::map oracle; every change is checked against both.
 struct Checked {
-    store::NodeStore nodes;
+    store::NodeStore<AvlNode> nodes;
     AvlNode* root = nullptr;
     std::map<std::int32_t, std::int32_t> expected;
     console::Output out;

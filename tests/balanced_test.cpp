@@ -31,7 +31,7 @@ TEST(BuildBalanced, ShapeAndPreorderPlacementForEveryCountUpTo300)
             input += values.back();
             input += i % 3 == 0 ? "tail\n" : "\r\n"; // only the first byte of a line counts
         }
-        store::NodeStore nodes;
+        store::NodeStore<CharNode> nodes;
         console::Console con(test::chunked(input, 5));
         const CharNode* root = build_balanced(n, con, nodes);
         const std::string out = con.out.take_text();
@@ -64,7 +64,7 @@ TEST(BuildBalanced, ListsAsAnIndentedTree)
         {3, "xyz\n\n Q\n", "  \nx\n  \n"}, // the empty line and the leading blank give blanks
     };
     for (const Listing& c : cases) {
-        store::NodeStore nodes;
+        store::NodeStore<CharNode> nodes;
         console::Console con(c.input);
         const CharNode* root = build_balanced(c.n, con, nodes);
         con.out.take_text();
@@ -75,7 +75,7 @@ TEST(BuildBalanced, ListsAsAnIndentedTree)
 
 TEST(BuildBalanced, EndOfInputLeavesTheUnreadNodesOut)
 {
-    store::NodeStore nodes;
+    store::NodeStore<CharNode> nodes;
     console::Console con("A\nB\nC\n");
     const CharNode* root = build_balanced(INT32_MAX, con, nodes);
     const std::string out = con.out.take_text();

@@ -8,7 +8,7 @@
 void run_avl_count(console::Console& con, AvlWatch watch)
 {
     console::clear_screen(con);
-    store::NodeStore nodes;
+    store::NodeStore<AvlNode> nodes;
     AvlNode* root = nullptr;
 
     console::print<"Indique o numero de nos a ler (0=fim): ">(con.out);

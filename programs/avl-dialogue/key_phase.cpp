@@ -18,7 +18,7 @@ bool repeats_dominate(std::int64_t keys_read, std::int64_t tree_nodes)
 
 } // namespace
 
-void read_keys(console::Console& con, std::int32_t n, AvlNode*& root, store::NodeStore& nodes, AvlWatch watch)
+void read_keys(console::Console& con, std::int32_t n, AvlNode*& root, store::NodeStore<AvlNode>& nodes, AvlWatch watch)
 {
     bool height_changed = false;
     std::string_view line;
@@ -26,7 +26,7 @@ void read_keys(console::Console& con, std::int32_t n, AvlNode*& root, store::Nod
     std::unique_ptr<SeenKeys> seen; // made once repeats dominate: a short dialogue never pays for it
     // 64 bits, so that a count of 2147483647 cannot overflow the turn number.
     for (std::int64_t i = 1; i <= n; ++i) {
-        // Every node of the store is one of this tree's, made by the keys read so far.
+        // The nodes the store has made are the tree's, made by the keys read so far.
         const auto tree_nodes = static_cast<std::int64_t>(nodes.made());
         look_ahead.before_key(i, con.in, root, tree_nodes);
         console::print<"Forneca o no %d: ">(con.out, static_cast<std::int32_t>(i)); // i <= n

@@ -13,4 +13,4 @@ using AvlWatch = void (*)(const AvlNode* root);
 
 // For i = 1 to n, the prompt "Forneca o no <i>: ", a line, and its key inserted. Stops early, with
 // the keys read so far, when the input ends.
-void read_keys(console::Console& con, std::int32_t n, AvlNode*& root, store::NodeStore& nodes, AvlWatch watch);
+void read_keys(console::Console& con, std::int32_t n, AvlNode*& root, store::NodeStore<AvlNode>& nodes, AvlWatch watch);

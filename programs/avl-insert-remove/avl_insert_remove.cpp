@@ -8,7 +8,7 @@
 void run_avl_insert_remove(console::Console& con, AvlWatch watch)
 {
     console::clear_screen(con);
-    store::NodeStore nodes;
+    store::NodeStore<AvlNode> nodes;
     AvlNode* root = nullptr;
 
     console::print<"Indique o numero de nos a ler (<enter>=fim): ">(con.out);

@@ -6,7 +6,7 @@
 void run_balanced_tree(console::Console& con, CharWatch watch)
 {
     console::clear_screen(con);
-    store::NodeStore nodes;
+    store::NodeStore<CharNode> nodes;
 
     console::print<"Indique o numero de nos a ler (0=fim): ">(con.out);
     std::string_view line;
