@@ -16,8 +16,8 @@ CharNode* build_balanced(std::int32_t n, console::Console& con, store::NodeStore
     if (!con.in.read_line(line)) {
         return nullptr;
     }
-    CharNode* node = nodes.make(CharNode{.value = console::first_char(line).value_or(' '),
-                                                      .left = nullptr, .right = nullptr});
+    CharNode* node =
+        nodes.make(CharNode{.value = console::first_char(line).value_or(' '), .left = nullptr, .right = nullptr});
     node->left = build_balanced(nl, con, nodes);
     node->right = build_balanced(nr, con, nodes);
     return node;

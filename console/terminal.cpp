@@ -36,16 +36,23 @@ void clear_terminal()
     CloseHandle(screen);
 }
 
+namespace {
+
+// False for anything but a console.
+bool console_mode(int fd, DWORD& mode) { return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0; }
+
+} // namespace
+
 bool is_terminal(int fd)
 {
     DWORD mode = 0;
-    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0;
+    return console_mode(fd, mode);
 }
 
 bool input_echoes(int fd)
 {
     DWORD mode = 0;
-    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) && (mode & ENABLE_ECHO_INPUT) != 0;
+    return console_mode(fd, mode) && (mode & ENABLE_ECHO_INPUT) != 0;
 }
 
 #else

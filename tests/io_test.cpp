@@ -2,14 +2,9 @@
 // whoever started them, a wait for them that fails, and input that cannot be read.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
 #include <string>
 #include <sys/mman.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <string_view>
 #include <vector>
@@ -56,59 +51,6 @@ TEST(NonBlocking, OutputThatCannotBeTakenYetIsWaitedFor)
                                                  << " bytes";
 }
 
-// The program with pipes on its standard input and output, either end left non-blocking as asked,
-// and standard error collected. With `input_file`, standard input is that file instead.
-struct Piped {
-    pid_t pid = -1;
-    int to_program = -1;
-    int from_program = -1;
-    int errors = -1;
-};
-
-Piped start_nonblocking(const char* program, bool nonblocking_input, bool nonblocking_output, int input_file = -1)
-{
-    Piped p;
-    int in[2];
-    int out[2];
-    int err[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
-        return p;
-    }
-    ::fcntl(in[0], F_SETFL, nonblocking_input ? O_NONBLOCK : 0);
-    ::fcntl(out[1], F_SETFL, nonblocking_output ? O_NONBLOCK : 0);
-    p.pid = ::fork();
-    if (p.pid == 0) {
-        ::dup2(input_file >= 0 ? input_file : in[0], 0);
-        ::dup2(out[1], 1);
-        ::dup2(err[1], 2);
-        ::setsid();
-        ::execl(program, program, static_cast<char*>(nullptr));
-        std::_Exit(127);
-    }
-    ::close(in[0]);
-    ::close(out[1]);
-    ::close(err[1]);
-    p.to_program = in[1];
-    p.from_program = out[0];
-    p.errors = err[0];
-    return p;
-}
-
-// The exit status, or -1 when the program had to be killed after `seconds` (or a signal ended it).
-int exit_within(pid_t pid, int seconds)
-{
-    int status = 0;
-    for (int waited_ms = 0; ::waitpid(pid, &status, WNOHANG) == 0; waited_ms += 10) {
-        if (waited_ms >= seconds * 1000) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return -1;
-        }
-        ::usleep(10000);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // A process whose limit of open files is below one cannot poll even one descriptor: poll fails
 // with EINVAL, the real condition of a wait that fails for good. The limit is lowered once the
 // program runs, since loading it opens files.
@@ -118,23 +60,28 @@ void forbid_polling(pid_t pid)
     ASSERT_EQ(::prlimit(pid, RLIMIT_NOFILE, &none, nullptr), 0);
 }
 
+void close_pipes(const process::Child& child)
+{
+    for (const int fd : {child.to_child, child.from_child, child.errors_from_child}) {
+        ::close(fd);
+    }
+}
+
 TEST(FailedWait, IsAReadErrorNotAnEndlessRetry)
 {
 #ifdef UNDER_SANITIZER
     GTEST_SKIP() << "the sanitizer's runtime opens files at the end, which the limit forbids";
 #endif
     for (const char* program : {AVL_COUNT, AVL_INSERT_REMOVE, BALANCED_TREE}) {
-        Piped p = start_nonblocking(program, true, false);
+        const process::Child p = process::start_piped(program, {.nonblocking_input = true});
         ASSERT_GT(p.pid, 0);
-        EXPECT_TRUE(process::read_until(p.from_program, ": ").ends_with(": ")) << program;
+        EXPECT_TRUE(process::read_until(p.from_child, ": ").ends_with(": ")) << program;
         forbid_polling(p.pid);
         // Wakes a wait that began before the limit; the next one then fails.
-        ASSERT_EQ(::write(p.to_program, "2\n", 2), 2);
-        EXPECT_EQ(exit_within(p.pid, 10), 1) << program << ": -1 when it went on waiting";
-        EXPECT_EQ(process::read_until(p.errors, "\n"), "erro de leitura\n") << program;
-        for (const int fd : {p.to_program, p.from_program, p.errors}) {
-            ::close(fd);
-        }
+        ASSERT_EQ(::write(p.to_child, "2\n", 2), 2);
+        EXPECT_EQ(process::wait_for(p.pid, 10), 1) << program << ": -1 when it went on waiting";
+        EXPECT_EQ(process::read_until(p.errors_from_child, "\n"), "erro de leitura\n") << program;
+        close_pipes(p);
     }
 }
 
@@ -150,26 +97,24 @@ TEST(FailedWait, IsAWriteErrorNotAnEndlessRetry)
     const int input_file = ::memfd_create("input", MFD_CLOEXEC);
     ASSERT_EQ(::write(input_file, input.data(), input.size()), static_cast<ssize_t>(input.size()));
     ::lseek(input_file, 0, SEEK_SET);
-    Piped p = start_nonblocking(AVL_COUNT, false, true, input_file);
+    const process::Child p = process::start_piped(AVL_COUNT, {.nonblocking_output = true, .input_file = input_file});
     ::close(input_file);
     ASSERT_GT(p.pid, 0);
     // The count prompt goes out alone, before the first read; read no further, or the program
     // would not have to wait.
-    std::string prompt(count_prompt.size(), '\0');
-    std::size_t got = 0;
-    for (ssize_t n = 1; got < prompt.size() && n > 0; got += static_cast<std::size_t>(std::max<ssize_t>(n, 0))) {
-        n = ::read(p.from_program, prompt.data() + got, prompt.size() - got);
+    std::string prompt;
+    char byte = 0;
+    while (prompt.size() < count_prompt.size() && ::read(p.from_child, &byte, 1) == 1) {
+        prompt += byte;
     }
     EXPECT_EQ(prompt, count_prompt);
     forbid_polling(p.pid);
     // Room for one more write, for a wait that began before the limit; the next wait then fails.
     char room[1 << 16];
-    EXPECT_GT(::read(p.from_program, room, sizeof room), 0);
-    EXPECT_EQ(exit_within(p.pid, 10), 1) << "-1 when it went on waiting";
-    EXPECT_EQ(process::read_until(p.errors, "\n"), "erro de escrita\n");
-    for (const int fd : {p.to_program, p.from_program, p.errors}) {
-        ::close(fd);
-    }
+    EXPECT_GT(::read(p.from_child, room, sizeof room), 0);
+    EXPECT_EQ(process::wait_for(p.pid, 10), 1) << "-1 when it went on waiting";
+    EXPECT_EQ(process::read_until(p.errors_from_child, "\n"), "erro de escrita\n");
+    close_pipes(p);
 }
 
 struct Unreadable {

@@ -35,25 +35,26 @@ void write_all(int fd, std::string_view bytes)
 // Found on the PATH: Debian's package "wine" puts it there.
 constexpr const char* wine = "wine";
 
-// The Windows build of the program at `path`, when the tests are asked to run those.
-std::string windows_program(const std::string& path)
+// The program named as the one at `path`, with `suffix`, in the folder that the environment
+// variable `folder_variable` names; empty when it names none.
+std::string in_folder(const char* folder_variable, const std::string& path, const char* suffix = "")
 {
-    const char* folder = std::getenv("TEST_WINE_PROGRAMS");
+    const char* folder = std::getenv(folder_variable);
     if (folder == nullptr || *folder == '\0') {
         return "";
     }
-    return std::string(folder) + "/" + path.substr(path.rfind('/') + 1) + ".exe";
+    return std::string(folder) + "/" + path.substr(path.rfind('/') + 1) + suffix;
 }
+
+// The Windows build of the program at `path`, when the tests are asked to run those.
+std::string windows_program(const std::string& path) { return in_folder("TEST_WINE_PROGRAMS", path, ".exe"); }
 
 // The program of the same name in the folder TEST_PROGRAMS names (another build of it), or the
 // program at `path` itself.
 std::string program_to_run(const std::string& path)
 {
-    const char* folder = std::getenv("TEST_PROGRAMS");
-    if (folder == nullptr || *folder == '\0') {
-        return path;
-    }
-    return std::string(folder) + "/" + path.substr(path.rfind('/') + 1);
+    const std::string other = in_folder("TEST_PROGRAMS", path);
+    return other.empty() ? path : other;
 }
 
 [[noreturn]] void exec_in_new_session(const std::string& path)
@@ -278,24 +279,30 @@ Result run_pieces(const std::string& path, std::span<const std::string_view> pie
     return result;
 }
 
-Child start_piped(const std::string& path)
+Child start_piped(const std::string& path, const PipeOptions& options)
 {
     Child child;
     int in[2];
     int out[2];
-    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0) {
+    int err[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) {
         return child;
     }
+    ::fcntl(in[0], F_SETFL, options.nonblocking_input ? O_NONBLOCK : 0);
+    ::fcntl(out[1], F_SETFL, options.nonblocking_output ? O_NONBLOCK : 0);
     child.pid = ::fork();
     if (child.pid == 0) {
-        ::dup2(in[0], 0);
+        ::dup2(options.input_file >= 0 ? options.input_file : in[0], 0);
         ::dup2(out[1], 1);
+        ::dup2(err[1], 2);
         exec_in_new_session(path);
     }
     ::close(in[0]);
     ::close(out[1]);
+    ::close(err[1]);
     child.to_child = in[1];
     child.from_child = out[0];
+    child.errors_from_child = err[0];
     return child;
 }
 
@@ -319,10 +326,22 @@ std::string read_until(int fd, std::string_view expected_end, int seconds)
     return got;
 }
 
-int wait_for(pid_t pid)
+int wait_for(pid_t pid, int seconds)
 {
     int status = 0;
-    ::waitpid(pid, &status, 0);
+    if (seconds <= 0) {
+        ::waitpid(pid, &status, 0);
+    } else {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                return -1;
+            }
+            ::usleep(10000);
+        }
+    }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -46,20 +46,29 @@ Result run(const std::string& path, std::string_view input, const Options& optio
 // process, whose memory a program started from it counts in its own peak.
 Result run_pieces(const std::string& path, std::span<const std::string_view> input, const Options& options = {});
 
-// A program started with pipes on its standard input and output, for a dialogue step by step.
+// A program started with pipes on its standard input, output and error, for a dialogue step by
+// step.
 struct Child {
     pid_t pid = -1;
     int to_child = -1;
     int from_child = -1;
+    int errors_from_child = -1;
 };
 
-Child start_piped(const std::string& path);
+struct PipeOptions {
+    bool nonblocking_input = false;  // the program's end of its input pipe is non-blocking
+    bool nonblocking_output = false; // the program's end of its output pipe is non-blocking
+    int input_file = -1;             // standard input is this file instead of a pipe
+};
+
+Child start_piped(const std::string& path, const PipeOptions& options = {});
 
 // Reads from `fd` until what has arrived ends with `expected_end` or `seconds` pass; returns what
 // arrived.
 std::string read_until(int fd, std::string_view expected_end, int seconds = 10);
 
-// Waits for the child to end; returns its exit code, or -1 when a signal ended it.
-int wait_for(pid_t pid);
+// Waits for the child to end; returns its exit code, or -1 when a signal ended it. With `seconds`,
+// a child still running by then is killed, and -1 returned.
+int wait_for(pid_t pid, int seconds = 0);
 
 } // namespace process

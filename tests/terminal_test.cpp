@@ -468,6 +468,7 @@ TEST(Pipes, EachPromptArrivesBeforeItsAnswerIsSent)
     EXPECT_EQ(process::read_until(child.from_child, "never"), "");
     EXPECT_EQ(process::wait_for(child.pid), 0);
     ::close(child.from_child);
+    ::close(child.errors_from_child);
 }
 
 } // namespace
