@@ -6,6 +6,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <poll.h>
 #include <unistd.h>
@@ -64,6 +65,20 @@ long until_done(int fd, bool for_writing, Attempt attempt)
     }
 }
 
+// Whether a write failed because the reader of the output went away. On Windows a write to a pipe
+// whose reader has closed it fails with ERROR_NO_DATA, which the C runtime reports as EINVAL.
+bool reader_gone(int fd, int error)
+{
+#ifdef _WIN32
+    if (error == EINVAL) {
+        return GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) == FILE_TYPE_PIPE;
+    }
+#else
+    static_cast<void>(fd);
+#endif
+    return error == EPIPE;
+}
+
 } // namespace
 
 long read_some(int fd, char* room, std::size_t size)
@@ -81,7 +96,7 @@ void write_all(int fd, const char* bytes, std::size_t size)
     while (size > 0) {
         const long written = write_some(fd, bytes, size);
         if (written <= 0) {
-            if (!(written < 0 && errno == EPIPE)) {
+            if (!(written < 0 && reader_gone(fd, errno))) {
                 static constexpr char message[] = "erro de escrita\n";
                 report(message, sizeof message - 1);
             }

@@ -17,8 +17,8 @@ long write_some(int fd, const char* bytes, std::size_t size);
 
 // Writes every byte. Output that cannot be written ends the program with status 1, after "erro de
 // escrita" on standard error, for any failure but a reader that went away: a broken pipe ends the
-// program by the signal SIGPIPE, or, where that signal is ignored, quietly with status 1. Going on
-// would only run a dialogue nobody can see.
+// program by the signal SIGPIPE, or, where that signal is ignored and on Windows, quietly with
+// status 1. Going on would only run a dialogue nobody can see.
 void write_all(int fd, const char* bytes, std::size_t size);
 
 // Writes what it can and says nothing of a failure: for text whose loss is no error of the

@@ -167,12 +167,28 @@ TEST(WindowsArchive, HoldsEachProgramWithItsManual)
     }
     const std::string root = SOURCE_DIR;
     const std::string unpacked = folder;
-    EXPECT_NE(read_file(unpacked + "/README.txt").find("Command Prompt"), std::string::npos);
+    const std::string readme = read_file(unpacked + "/README.txt");
+    for (const char* shown : {"Command Prompt", "PowerShell", ".\\avl-count.exe", "Get-Content keys.txt | .\\avl-count.exe",
+                              "-Encoding ascii"}) {
+        EXPECT_NE(readme.find(shown), std::string::npos) << "README.txt does not show " << shown;
+    }
     EXPECT_NE(read_file(unpacked + "/LICENSE.txt").find("Copyright (c) 2026 The balanced-trees authors"), std::string::npos);
-    for (const std::string program : {"avl-count", "avl-insert-remove", "balanced-tree"}) {
+    const std::vector<std::string> programs = {"avl-count", "avl-insert-remove", "balanced-tree"};
+    for (const std::string& program : programs) {
         EXPECT_FALSE(read_file(unpacked + "/" + program + ".exe").empty()) << program;
         const std::string html = read_file(unpacked + "/" + program + ".html");
         ASSERT_FALSE(html.empty()) << program << ": no HTML manual";
+        // SEE ALSO links each other manual, which stands beside this one; headings are styled as
+        // headings, not as the links mandoc makes of them.
+        const std::string see_also = html.substr(html.find("id=\"SEE_ALSO\""));
+        for (const std::string& other : programs) {
+            if (other != program) {
+                const std::string link = "<a class=\"Xr\" href=\"" + other + ".html\"><b>" + other + "</b>(1)</a>";
+                EXPECT_NE(see_also.find(link), std::string::npos) << program << ": SEE ALSO does not link " << other;
+                EXPECT_FALSE(read_file(unpacked + "/" + other + ".html").empty()) << other << ".html, linked from " << program;
+            }
+        }
+        EXPECT_NE(html.find("a.permalink { color: inherit; text-decoration: none; }"), std::string::npos) << program;
         const std::vector<Transcript> examples =
             transcripts(root + "/programs/" + program + "/" + program + ".1", ".nf", ".fi");
         ASSERT_FALSE(examples.empty()) << program;

@@ -208,14 +208,16 @@ struct BrokenOutput {
     std::string name;
     process::Options options;
     std::string err;
+    bool may_end_by_sigpipe = false; // else it must exit with status 1
 };
 
 TEST(BrokenOutput, EndsPromptlyWithAFailureThatSaysWhy)
 {
     const std::string input = many_keys(200000);
     const BrokenOutput cases[] = {
-        // A reader that went away needs no message: it will not read one either.
-        {"reader stops after 100 bytes", {.seconds = 20, .read_at_most = 100}, ""},
+        // A reader that went away needs no message: it will not read one either. Where SIGPIPE
+        // is ignored, and on Windows, which has no such signal, the program ends by itself.
+        {"reader stops after 100 bytes", {.seconds = 20, .read_at_most = 100}, "", true},
         {"reader stops, SIGPIPE ignored", {.seconds = 20, .read_at_most = 100, .ignore_sigpipe = true}, ""},
         {"standard output closed", {.seconds = 20, .close_stdout = true}, "erro de escrita\n"},
         {"a full device", {.seconds = 20, .output_path = "/dev/full"}, "erro de escrita\n"},
@@ -223,10 +225,13 @@ TEST(BrokenOutput, EndsPromptlyWithAFailureThatSaysWhy)
     for (const BrokenOutput& c : cases) {
         for (const char* program : {AVL_COUNT, AVL_INSERT_REMOVE, BALANCED_TREE}) {
             const process::Result result = process::run(program, input, c.options);
-            EXPECT_FALSE(result.timed_out) << c.name << ", " << program;
-            EXPECT_TRUE(result.signal == SIGPIPE || (result.signal == 0 && result.exit_code == 1))
-                << c.name << ", " << program << ": signal " << result.signal << ", exit " << result.exit_code;
-            EXPECT_EQ(result.err, c.err) << c.name << ", " << program;
+            const std::string at = c.name + ", " + program;
+            EXPECT_FALSE(result.timed_out) << at;
+            if (!(c.may_end_by_sigpipe && result.signal == SIGPIPE)) {
+                EXPECT_EQ(result.signal, 0) << at;
+                EXPECT_EQ(result.exit_code, 1) << at;
+            }
+            EXPECT_EQ(result.err, c.err) << at;
         }
     }
 }

@@ -275,6 +275,7 @@ Result run_pieces(const std::string& path, std::span<const std::string_view> pie
     }
     if (!windows.empty()) {
         result.out = lf_line_ends(result.out);
+        result.err = lf_line_ends(result.err);
     }
     return result;
 }

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "console/parse.h"
+#include "programs/avl-dialogue/either_way.h"
 
 void LookAhead::before_key(std::int64_t i, const console::LineInput& in, const AvlNode* root, std::int64_t tree_nodes)
 {
@@ -48,7 +49,7 @@ void LookAhead::walk_next_keys(const console::LineInput& in, const AvlNode* root
             // time, and each misprediction throws away the loads of the paths after it (what this
             // is worth, and what the compilers made of it: bench/README.md). A key already present
             // walks on down its right subtree, which is wasted but rare.
-            const AvlNode* next = __builtin_expect_with_probability(keys[i] < node->key, true, 0.5) ? node->left : node->right;
+            const AvlNode* next = EITHER_WAY(keys[i] < node->key) ? node->left : node->right;
             store::prefetch(next);
             at[i] = next;
             moving = moving || next != nullptr;

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "avl/avl_tree.h"
+#include "programs/avl-dialogue/either_way.h"
 
 // The node that holds `x` below `p`, or null. A loop, not a recursion: finding a key needs no way
 // back up. The step down hints to the compiler that either child is as likely, which asks it to
@@ -19,7 +20,7 @@
 inline AvlNode* find_key(std::int32_t x, AvlNode* p)
 {
     while (p != nullptr && p->key != x) {
-        p = __builtin_expect_with_probability(x < p->key, true, 0.5) ? p->left : p->right;
+        p = EITHER_WAY(x < p->key) ? p->left : p->right;
     }
     return p;
 }
