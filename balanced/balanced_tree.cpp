@@ -16,8 +16,9 @@ CharNode* build_balanced(std::int32_t n, console::Console& con, store::NodeStore
     if (!con.in.read_line(line)) {
         return nullptr;
     }
+    constexpr console::Character blank{.bytes = {' '}, .size = 1};
     CharNode* node =
-        nodes.make(CharNode{.value = console::first_char(line).value_or(' '), .left = nullptr, .right = nullptr});
+        nodes.make(CharNode{.value = console::first_char(line).value_or(blank), .left = nullptr, .right = nullptr});
     node->left = build_balanced(nl, con, nodes);
     node->right = build_balanced(nr, con, nodes);
     return node;
@@ -25,5 +26,6 @@ CharNode* build_balanced(std::int32_t n, console::Console& con, store::NodeStore
 
 void write_node_line(console::Output& out, const CharNode& node)
 {
-    console::print<"%c\n">(out, node.value);
+    out.write(node.value.text());
+    console::print<"\n">(out);
 }

@@ -6,16 +6,18 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/parse.h"
 #include "store/node_store.h"
 
 struct CharNode {
-    char value;
+    console::Character value; // one byte, or one whole UTF-8 character
+
     CharNode* left;
     CharNode* right;
 };
 
 // Builds a tree of `n` nodes, prompting "Informe o valor do no: " and reading one value line per
-// node; an empty line gives the blank. When the input ends early, the nodes read so far keep their
+// node; its value is the line's first character, and an empty line gives the blank. When the input ends early, the nodes read so far keep their
 // places and the rest are left out, without a further prompt.
 CharNode* build_balanced(std::int32_t n, console::Console& con, store::NodeStore<CharNode>& nodes);
 

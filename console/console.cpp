@@ -2,12 +2,21 @@
 
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <string_view>
 
 #include "console/system_io.h"
 
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+#else
+#include <sys/stat.h>
+#endif
+
+#ifndef PROGRAM_VERSION
+#define PROGRAM_VERSION "unknown"
 #endif
 
 namespace console {
@@ -25,14 +34,27 @@ Console* memory_failure_console = nullptr;
     std::_Exit(1);
 }
 
+// Reading a file never waits for a person, so it may come before the first prompt.
+bool is_file(int fd)
+{
+#ifdef _WIN32
+    return GetFileType(reinterpret_cast<HANDLE>(_get_osfhandle(fd))) == FILE_TYPE_DISK;
+#else
+    struct stat about{};
+    return ::fstat(fd, &about) == 0 && S_ISREG(about.st_mode);
+#endif
+}
+
+void say(int fd, std::string_view text) { system_io::write_all(fd, text.data(), text.size()); }
+
 } // namespace
 
 Console::Console(int in_fd, int out_fd)
     : in(in_fd), out(out_fd), clears_screen(is_terminal(in_fd) || is_terminal(out_fd))
 {
-    // Typed at a terminal, the end of input may leave the cursor after a prompt or typed text.
-    const bool on_screen = is_terminal(in_fd) && is_terminal(out_fd);
-    in.tie(out, on_screen, on_screen && input_echoes(in_fd));
+    const bool typed = is_terminal(in_fd);
+    const bool shown = is_terminal(out_fd);
+    in.tie(out, {.typed = typed, .shown = shown, .echoed = typed && input_echoes(in_fd), .prompt_again = shown});
 }
 
 StandardConsole::OutOfMemoryHandler::OutOfMemoryHandler() { std::set_new_handler(out_of_memory); }
@@ -45,19 +67,52 @@ StandardConsole::StandardConsole() : console(0, 1)
     _setmode(0, _O_BINARY);
 #endif
     memory_failure_console = &console;
+    notice_continue();
+    if (is_file(0)) {
+        console.in.read_start();
+    }
 }
 
 StandardConsole::~StandardConsole() { memory_failure_console = nullptr; }
 
 int StandardConsole::finish()
 {
+    console.in.end_at_margin();
     console.out.flush();
+    if (console.in.in_utf16()) {
+        static constexpr char message[] = "entrada em UTF-16: salve o arquivo como texto simples (ANSI ou UTF-8)\n";
+        system_io::report(message, sizeof message - 1);
+        return 1;
+    }
     if (console.in.read_failed()) {
         static constexpr char message[] = "erro de leitura\n";
         system_io::report(message, sizeof message - 1);
         return 1;
     }
     return 0;
+}
+
+int run_program(int argc, char** argv, const About& about, void (*dialogue)(Console&))
+{
+    if (argc > 1) {
+        const std::string usage = std::string("uso: ") + about.name + " < entrada\n";
+        const std::string_view argument = argv[1];
+        if (argc == 2 && argument == "--help") {
+            say(1, usage + about.summary + "\n");
+            return 0;
+        }
+        if (argc == 2 && argument == "--version") {
+            say(1, std::string(about.name) + " " PROGRAM_VERSION "\n");
+            return 0;
+        }
+        system_io::report(usage.data(), usage.size());
+        return 2;
+    }
+    StandardConsole standard;
+    if (!standard.console.in.in_utf16()) {
+        dialogue(standard.console);
+    }
+    return standard.finish();
 }
 
 } // namespace console

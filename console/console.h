@@ -42,7 +42,8 @@ inline void clear_screen(const Console& con)
 
 // The process's standard input and output. While it lives, running out of memory anywhere in the
 // program flushes the output, says "memoria insuficiente" on standard error and exits with
-// status 1. On a terminal, whatever follows the end of the input starts at the left margin.
+// status 1. On a terminal, whatever follows the end of the input starts at the left margin, and a
+// prompt waiting when the program is stopped and continued is shown again.
 struct StandardConsole {
 private:
     // Made first, so that the console's own buffers are already covered.
@@ -56,9 +57,23 @@ public:
     StandardConsole();
     ~StandardConsole();
 
-    // Flushes the output and gives the program's exit status: 1, after "erro de leitura" on
-    // standard error, when reading failed; else 0.
+    // Ends the output's last line when it is on a terminal, flushes it and gives the program's
+    // exit status: 1, after a message on standard error, when the input began with a UTF-16
+    // byte-order mark ("entrada em UTF-16: ...") or reading failed ("erro de leitura"); else 0.
     int finish();
 };
+
+// What a program says of itself.
+struct About {
+    const char* name;    // as the command is typed
+    const char* summary; // one line on what it does
+};
+
+// A program's whole run. The programs take no arguments, so any is a mistake: a one-line usage
+// goes to standard error, with status 2, before the screen or the input is touched; "--help"
+// (the usage and the summary) and "--version" are written to standard output, with status 0.
+// Otherwise the dialogue runs on the standard console, unless the input is a file in UTF-16, and
+// the status is finish()'s.
+int run_program(int argc, char** argv, const About& about, void (*dialogue)(Console&));
 
 } // namespace console

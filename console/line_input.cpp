@@ -6,6 +6,7 @@
 #include "console/format.h"
 #include "console/parse.h"
 #include "console/system_io.h"
+#include "console/terminal.h"
 
 namespace console {
 namespace {
@@ -44,7 +45,9 @@ std::string_view drop_carriage_returns(char* begin, char* end)
 } // namespace
 
 LineInput::LineInput(int fd)
-    : LineInput(Reader([fd](std::span<char> room) { return system_io::read_some(fd, room.data(), room.size()); }))
+    : LineInput(Reader([this, fd](std::span<char> room) {
+          return system_io::read_some(fd, room.data(), room.size(), [this] { after_interruption(); });
+      }))
 {
 }
 
@@ -62,15 +65,17 @@ LineInput::LineInput(std::string_view bytes)
 
 LineInput::LineInput(Reader reader) : reader_(std::move(reader)), buffer_(new char[capacity]) {}
 
-void LineInput::tie(Output& out, bool keep_margin, bool echoed)
+void LineInput::tie(Output& out, Screen screen)
 {
     tied_ = &out;
-    keep_margin_ = keep_margin;
-    echoed_ = echoed;
+    screen_ = screen;
 }
 
 bool LineInput::at_margin() const
 {
+    if (!screen_.shown) {
+        return echo_ends_line_; // the screen holds nothing but what was typed
+    }
     return tied_->bytes_written() == written_at_echo_ ? echo_ends_line_ : tied_->ends_line();
 }
 
@@ -78,8 +83,39 @@ bool LineInput::at_margin() const
 // since a prompt may stand between the two.
 void LineInput::return_to_margin()
 {
-    if (keep_margin_ && !read_failed_ && !at_margin()) {
+    if (!screen_.typed || at_margin()) {
+        return;
+    }
+    if (screen_.shown) {
         print<"\n">(*tied_);
+    } else {
+        write_to_terminal("\n");
+        echo_ends_line_ = true;
+    }
+}
+
+void LineInput::end_at_margin()
+{
+    if (screen_.shown && !at_margin()) {
+        print<"\n">(*tied_);
+        tied_->flush();
+    }
+}
+
+// A read interrupted by a signal: when it was the continue after a stop (Ctrl-Z, then fg), the
+// person is back at a screen whose last lines are the shell's, and the prompt they answer is
+// shown again.
+void LineInput::after_interruption()
+{
+    if (screen_.prompt_again && continued() && owns_terminal()) {
+        tied_->write_line_again();
+    }
+}
+
+void LineInput::read_start()
+{
+    if (data_end_ == 0 && !source_done_) {
+        fill();
     }
 }
 
@@ -100,12 +136,13 @@ bool LineInput::fill()
     if (got <= 0) {
         source_done_ = true;
         read_failed_ = got < 0;
+        settle_start();
         return_to_margin();
         return false;
     }
     char* fresh = buffer_.get() + data_end_;
     data_end_ += static_cast<std::size_t>(got);
-    if (echoed_) {
+    if (screen_.echoed) {
         // All of it was echoed, byte 26 and what follows included.
         echo_ends_line_ = buffer_[data_end_ - 1] == '\n';
         written_at_echo_ = tied_->bytes_written();
@@ -115,7 +152,33 @@ bool LineInput::fill()
         source_done_ = true;
         return_to_margin();
     }
+    settle_start();
     return true;
+}
+
+// Looks for a byte-order mark once the first bytes are in, or all there will be. No line feed is
+// part of a mark, so no line is handed out before this has settled.
+void LineInput::settle_start()
+{
+    if (start_settled_) {
+        return;
+    }
+    static constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
+    static constexpr std::string_view utf16_marks[] = {"\xFF\xFE", "\xFE\xFF"};
+    const std::string_view start(buffer_.get(), data_end_);
+    const auto may_become = [&](std::string_view mark) { return start.size() < mark.size() && mark.starts_with(start); };
+    if (!source_done_ && (may_become(utf8_mark) || may_become(utf16_marks[0]) || may_become(utf16_marks[1]))) {
+        return;
+    }
+    start_settled_ = true;
+    if (start.starts_with(utf8_mark)) {
+        line_begin_ = utf8_mark.size();
+        scanned_ = 0;
+    } else if (start.starts_with(utf16_marks[0]) || start.starts_with(utf16_marks[1])) {
+        in_utf16_ = true;
+        source_done_ = true;
+        line_begin_ = data_end_ = scanned_ = 0;
+    }
 }
 
 bool LineInput::read_line(std::string_view& line)

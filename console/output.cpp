@@ -26,7 +26,36 @@ void Output::flush()
     }
     flushed_ += used_;
     last_flushed_ = buffer_[used_ - 1];
+    keep_open_line();
     used_ = 0;
+}
+
+void Output::keep_open_line()
+{
+    const std::string_view flushed(buffer_.get(), used_);
+    const std::size_t line_end = flushed.rfind('\n');
+    if (line_end != std::string_view::npos) {
+        open_line_.clear();
+        open_line_kept_ = true;
+    }
+    const std::string_view open = line_end == std::string_view::npos ? flushed : flushed.substr(line_end + 1);
+    if (open_line_kept_ && open_line_.size() + open.size() <= open_line_limit) {
+        open_line_ += open;
+    } else {
+        open_line_.clear();
+        open_line_kept_ = false;
+    }
+}
+
+void Output::write_line_again()
+{
+    flush();
+    if (!open_line_kept_ || open_line_.empty()) {
+        return;
+    }
+    const std::string line = std::exchange(open_line_, {});
+    write(line);
+    flush();
 }
 
 void Output::write_blanks(std::size_t count)
@@ -39,6 +68,19 @@ void Output::write_blanks(std::size_t count)
         std::memset(buffer_.get() + used_, ' ', part);
         used_ += part;
         count -= part;
+    }
+}
+
+void Output::write(std::string_view text)
+{
+    while (!text.empty()) {
+        if (used_ == capacity) {
+            flush();
+        }
+        const std::size_t part = std::min(text.size(), capacity - used_);
+        std::memcpy(buffer_.get() + used_, text.data(), part);
+        used_ += part;
+        text.remove_prefix(part);
     }
 }
 

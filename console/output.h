@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace console {
 
@@ -21,6 +22,11 @@ public:
 
     void flush();
     void write_blanks(std::size_t count);
+    void write(std::string_view text);
+
+    // Writes again the line written last, when it has no line end yet (a prompt), and flushes:
+    // for a screen whose last lines someone else wrote. A line too long to keep is not written.
+    void write_line_again();
 
     // What an output kept in memory has received since the last call.
     std::string take_text();
@@ -44,12 +50,18 @@ public:
     static constexpr std::size_t capacity = 128 * 1024;
 
 private:
+    void keep_open_line();
+
     int fd_ = -1;
     std::string kept_;
     std::unique_ptr<char[]> buffer_;
     std::size_t used_ = 0;
     std::uint64_t flushed_ = 0;
     char last_flushed_ = 0;
+    // What has been flushed since the last line end, while it is short enough to keep.
+    std::string open_line_;
+    bool open_line_kept_ = true;
+    static constexpr std::size_t open_line_limit = 1024;
 };
 
 } // namespace console

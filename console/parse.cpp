@@ -1,5 +1,6 @@
 #include "console/parse.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace console {
@@ -58,12 +59,46 @@ std::int32_t parse_key(std::string_view line)
     return static_cast<std::int32_t>(negative ? 0 - value : value);
 }
 
-std::optional<char> first_char(std::string_view line)
+namespace {
+
+// How many bytes the UTF-8 character at the start of `text` takes, or 0 when no well-formed one
+// starts there: the lead byte says how many follow, and the second byte's range rules out overlong
+// forms, the surrogates and anything past U+10FFFF.
+std::size_t utf8_length(std::string_view text)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto continues = [&](std::size_t i, unsigned char low = 0x80, unsigned char high = 0xBF) {
+        return i < text.size() && byte(i) >= low && byte(i) <= high;
+    };
+    if (text.empty()) {
+        return 0;
+    }
+    const unsigned char lead = byte(0);
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return continues(1) ? 2 : 0;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        const bool second = lead == 0xE0 ? continues(1, 0xA0) : lead == 0xED ? continues(1, 0x80, 0x9F) : continues(1);
+        return second && continues(2) ? 3 : 0;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        const bool second = lead == 0xF0 ? continues(1, 0x90) : lead == 0xF4 ? continues(1, 0x80, 0x8F) : continues(1);
+        return second && continues(2) && continues(3) ? 4 : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::optional<Character> first_char(std::string_view line)
 {
     if (line.empty()) {
         return std::nullopt;
     }
-    return line[0];
+    Character first;
+    first.size = static_cast<std::uint8_t>(std::max<std::size_t>(utf8_length(line), 1));
+    std::copy_n(line.begin(), first.size, first.bytes.begin());
+    return first;
 }
 
 void LineGist::add(std::string_view piece)
@@ -71,6 +106,9 @@ void LineGist::add(std::string_view piece)
     for (const char c : piece) {
         if (c == '\r') {
             continue;
+        }
+        if (head_size_ < head_.size()) {
+            head_[head_size_++] = c;
         }
         switch (stage_) {
         case Stage::empty:
@@ -107,7 +145,10 @@ void LineGist::add(std::string_view piece)
             }
             continue;
         case Stage::done:
-            return;
+            if (head_size_ == head_.size()) {
+                return;
+            }
+            continue;
         }
     }
 }
@@ -144,7 +185,8 @@ std::string LineGist::text() const
         line += rest;
     }
     if (line.empty()) {
-        line += first_; // a line that starts with something no reading takes further
+        // A line that starts with something no reading takes further than its first character.
+        line.append(head_.data(), head_size_);
     }
     return line;
 }

@@ -46,9 +46,11 @@ bool wait_until_ready(int fd, bool for_writing)
 }
 #endif
 
-// Runs `attempt` (a read or a write of `fd`) until it does something or fails for good.
+// Runs `attempt` (a read or a write of `fd`) until it does something or fails for good. An attempt
+// cut short by a signal has moved no byte (one that moved some says how many), so trying again
+// neither loses nor doubles one.
 template <class Attempt>
-long until_done(int fd, bool for_writing, Attempt attempt)
+long until_done(int fd, bool for_writing, Attempt attempt, const std::function<void()>& interrupted = {})
 {
     for (;;) {
         const long done = attempt();
@@ -61,6 +63,8 @@ long until_done(int fd, bool for_writing, Attempt attempt)
             }
         } else if (errno != EINTR) {
             return -1;
+        } else if (interrupted) {
+            interrupted();
         }
     }
 }
@@ -81,9 +85,9 @@ bool reader_gone(int fd, int error)
 
 } // namespace
 
-long read_some(int fd, char* room, std::size_t size)
+long read_some(int fd, char* room, std::size_t size, const std::function<void()>& interrupted)
 {
-    return until_done(fd, false, [&] { return os_read(fd, room, size); });
+    return until_done(fd, false, [&] { return os_read(fd, room, size); }, interrupted);
 }
 
 long write_some(int fd, const char* bytes, std::size_t size)

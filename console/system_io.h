@@ -4,12 +4,14 @@
 // the same stream whatever mode its descriptors are in.
 
 #include <cstddef>
+#include <functional>
 
 namespace console::system_io {
 
 // Bytes read into `room`: more than 0, 0 at the end of input, or -1 after a read error (errno says
-// which). A wait for a non-blocking descriptor that fails is a read error.
-long read_some(int fd, char* room, std::size_t size);
+// which). A wait for a non-blocking descriptor that fails is a read error. `interrupted`, when
+// given, is called each time a signal interrupts the read, before it starts again.
+long read_some(int fd, char* room, std::size_t size, const std::function<void()>& interrupted = {});
 
 // Bytes written from `bytes`: more than 0; 0 when nothing could be written; -1 after a write
 // error (errno says which). A wait for a non-blocking descriptor that fails is a write error.

@@ -6,6 +6,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -36,6 +37,24 @@ void clear_terminal()
     CloseHandle(screen);
 }
 
+void write_to_terminal(std::string_view text)
+{
+    HANDLE screen = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    if (screen == INVALID_HANDLE_VALUE) {
+        return;
+    }
+    DWORD done = 0;
+    WriteConsoleA(screen, text.data(), static_cast<DWORD>(text.size()), &done, nullptr);
+    CloseHandle(screen);
+}
+
+bool owns_terminal() { return true; }
+
+void notice_continue() {}
+
+bool continued() { return false; }
+
 namespace {
 
 // False for anything but a console.
@@ -57,24 +76,75 @@ bool input_echoes(int fd)
 
 #else
 
+namespace {
+
+// The process's own terminal, open for writing while it lives, when the process runs in the
+// foreground there: only the foreground job owns the screen, and a write from the background
+// would also stop the process with SIGTTOU where the terminal says so (stty tostop).
+class OwnTerminal {
+public:
+    OwnTerminal() : fd_(::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC))
+    {
+        if (fd_ >= 0 && ::tcgetpgrp(fd_) != ::getpgrp()) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~OwnTerminal()
+    {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    OwnTerminal(const OwnTerminal&) = delete;
+    OwnTerminal& operator=(const OwnTerminal&) = delete;
+
+    bool owned() const { return fd_ >= 0; }
+    void write(std::string_view text) const
+    {
+        if (fd_ >= 0) {
+            system_io::write_quietly(fd_, text.data(), text.size());
+        }
+    }
+
+private:
+    int fd_;
+};
+
+volatile std::sig_atomic_t continue_signalled = 0;
+
+extern "C" void on_continue(int) { continue_signalled = 1; }
+
+} // namespace
+
 void clear_terminal()
 {
     const char* term = std::getenv("TERM");
     if (term != nullptr && std::strcmp(term, "dumb") == 0) {
         return;
     }
-    const int tty = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    if (tty < 0) {
-        return;
-    }
-    // Only the foreground job owns the screen; a write from the background would also stop this
-    // process with SIGTTOU where the terminal says so (stty tostop).
-    if (::tcgetpgrp(tty) == ::getpgrp()) {
-        // Home, erase the screen, erase the scrollback.
-        static constexpr char sequence[] = "\x1b[H\x1b[2J\x1b[3J";
-        system_io::write_quietly(tty, sequence, sizeof sequence - 1);
-    }
-    ::close(tty);
+    // Home, erase the screen, erase the scrollback.
+    OwnTerminal().write("\x1b[H\x1b[2J\x1b[3J");
+}
+
+void write_to_terminal(std::string_view text) { OwnTerminal().write(text); }
+
+bool owns_terminal() { return OwnTerminal().owned(); }
+
+void notice_continue()
+{
+    struct sigaction action{};
+    action.sa_handler = on_continue;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART: the wait for input must end so the prompt can be shown
+    ::sigaction(SIGCONT, &action, nullptr);
+}
+
+bool continued()
+{
+    const bool came = continue_signalled != 0;
+    continue_signalled = 0;
+    return came;
 }
 
 bool is_terminal(int fd) { return ::isatty(fd) != 0; }

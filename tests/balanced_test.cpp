@@ -62,6 +62,9 @@ TEST(BuildBalanced, ListsAsAnIndentedTree)
         {7, "A\nB\nC\nD\nE\nF\nG\n", "  C\n B\n  D\nA\n  F\n E\n  G\n"},
         {3, "C\nA\nB\n", " A\nC\n B\n"},
         {3, "xyz\n\n Q\n", "  \nx\n  \n"}, // the empty line and the leading blank give blanks
+        // A UTF-8 character is taken whole; a byte that starts none stands for itself.
+        {3, "\xc3\xa7" "a\n\xe2\x82\xac\n\xf0\x9f\x8c\xb3\n", " \xe2\x82\xac\n\xc3\xa7\n \xf0\x9f\x8c\xb3\n"},
+        {3, "\xe7\n\xc3(\n\xc0\xa7\n", " \xc3\n\xe7\n \xc0\n"},
     };
     for (const Listing& c : cases) {
         store::NodeStore<CharNode> nodes;
@@ -85,9 +88,9 @@ TEST(BuildBalanced, EndOfInputLeavesTheUnreadNodesOut)
     EXPECT_EQ(check::balanced_fault(root, INT32_MAX, complete), "");
     EXPECT_FALSE(complete);
     ASSERT_EQ(check::size_of(root), 3);
-    EXPECT_EQ(root->value, 'A');
-    EXPECT_EQ(root->left->value, 'B');
-    EXPECT_EQ(root->left->left->value, 'C');
+    EXPECT_EQ(root->value.text(), "A");
+    EXPECT_EQ(root->left->value.text(), "B");
+    EXPECT_EQ(root->left->left->value.text(), "C");
 }
 
 } // namespace

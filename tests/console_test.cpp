@@ -85,19 +85,46 @@ TEST(ParseCount, ReadsLikeScanfAndKeepsTheLow32Bits)
     }
 }
 
-TEST(FirstChar, TakesTheFirstByteAsTyped)
+// The first character of a value line: a whole UTF-8 character when one starts the line, else
+// the first byte, so that single-byte code pages keep working.
+TEST(FirstChar, TakesAWholeUtf8CharacterOrElseTheFirstByte)
 {
-    EXPECT_EQ(console::first_char(""), std::nullopt);
-    EXPECT_EQ(console::first_char(" x"), ' ');
-    EXPECT_EQ(console::first_char("xyz"), 'x');
-    EXPECT_EQ(console::first_char("\xe9"), '\xe9');
+    struct Case {
+        std::string_view line;
+        std::optional<std::string_view> value;
+    };
+    const Case cases[] = {
+        {"", std::nullopt},
+        {" x", " "},
+        {"xyz", "x"},
+        {"\xc3\xa7" "ao", "\xc3\xa7"},          // c cedilla, then more
+        {"\xe2\x82\xac", "\xe2\x82\xac"},       // the euro sign, three bytes
+        {"\xf0\x9f\x8c\xb3!", "\xf0\x9f\x8c\xb3"}, // four bytes
+        {"\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"}, // U+10FFFF, the last there is
+        {"\xe9", "\xe9"},                       // Latin-1 e acute: a lone byte
+        {"\xc3", "\xc3"},                       // a lead byte with nothing after it
+        {"\xc3(", "\xc3"},                      // a lead byte before ASCII
+        {"\xc0\xa7", "\xc0"},                   // overlong two-byte form
+        {"\xe0\x80\xaf", "\xe0"},               // overlong three-byte form
+        {"\xed\xa0\x80", "\xed"},               // a surrogate
+        {"\xf4\x90\x80\x80", "\xf4"},           // past U+10FFFF
+        {"\xf0\x9f\x8c", "\xf0"},               // cut short
+        {"\xa7", "\xa7"},                       // a continuation byte first
+    };
+    for (const Case& c : cases) {
+        const std::optional<console::Character> got = console::first_char(c.line);
+        ASSERT_EQ(got.has_value(), c.value.has_value()) << testing::PrintToString(c.line);
+        if (got) {
+            EXPECT_EQ(got->text(), *c.value) << testing::PrintToString(c.line);
+        }
+    }
 }
 
 // What each reading makes of a line; the gist of a long line must give the same.
 struct Readings {
     std::optional<std::int32_t> count;
     std::int32_t key;
-    std::optional<char> value;
+    std::optional<console::Character> value;
     bool operator==(const Readings&) const = default;
 };
 
@@ -116,7 +143,8 @@ TEST(LineGist, ReadsAsTheWholeLineDoes)
 {
     // Lines built from the pieces that matter to a reading, in runs long and short.
     const std::string blanks = " \t\v\f\r";
-    const std::vector<std::string> others = {"x", std::string(1, '\0'), "\xa0", "++", "-+", "."};
+    const std::vector<std::string> others = {"x", std::string(1, '\0'), "\xa0", "++", "-+", ".", "\xc3\xa7",
+                                             "\xf0\x9f\x8c\xb3", "\xe2\x82"};
     std::mt19937 random(11);
     const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
     const auto run = [&](std::string_view from, std::size_t longest) {

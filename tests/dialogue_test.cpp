@@ -39,6 +39,11 @@ TEST(AvlCount, Dialogues)
          count_prompt + key_prompts(3) + "1 com 1 ocorrencia(s)\n 2 com 1 ocorrencia(s)\n"},
         {"huge count cut short", "2147483647\n9\n", count_prompt + key_prompts(2) + "9 com 1 ocorrencia(s)\n"},
         {"keys wrap to 32 bits", "2\n4294967297\n+1\n", count_prompt + key_prompts(2) + "1 com 2 ocorrencia(s)\n"},
+        {"a UTF-8 byte-order mark at the start is passed over", "\xef\xbb\xbf" "3\n1\n2\n3\n",
+         count_prompt + key_prompts(3) + tree_1_2_3},
+        {"the same bytes later are part of their line", "2\n\xef\xbb\xbf" "5\n5\n",
+         count_prompt + key_prompts(2) + node_line(0, 0) + node_line(1, 5)},
+        {"a start that is only like a mark is kept", "\xef\xbb" "3\n", count_prompt},
     });
 }
 
@@ -46,6 +51,7 @@ TEST(AvlInsertRemove, Dialogues)
 {
     expect_dialogues(AVL_INSERT_REMOVE, {
         {"empty first line ends", "\n3\n", count_or_enter},
+        {"after a UTF-8 byte-order mark, an empty first line ends", "\xef\xbb\xbf\n3\n", count_or_enter},
         {"end of input at the count", "", count_or_enter},
         {"repeats are counted", "3\n5\n3\n3\n\n",
          count_or_enter + key_prompts(3) + " 3 com 2 ocorrencia(s)\n5 com 1 ocorrencia(s)\n" + removal_prompt},
@@ -82,6 +88,9 @@ TEST(BalancedTree, Dialogues)
          count_prompt + value_prompts(7) + "  C\n B\n  D\nA\n  F\n E\n  G\n"},
         {"values are not ordered", "3\nC\nA\nB\n", count_prompt + value_prompts(3) + " A\nC\n B\n"},
         {"first character, blank and empty lines", "3\nxyz\n Q\n\n", count_prompt + value_prompts(3) + "  \nx\n  \n"},
+        {"a UTF-8 byte-order mark at the start is passed over", "\xef\xbb\xbf" "1\nA\n", count_prompt + value_prompts(1) + "A\n"},
+        {"UTF-8 characters whole, other high bytes alone", "3\n\xc3\xa7\n\xc3\xa3o\n\xe9\n",
+         count_prompt + value_prompts(3) + " \xc3\xa3\n\xc3\xa7\n \xe9\n"},
         {"count 0 ends", "0\nA\n", count_prompt},
         {"negative count ends", "-3\nA\n", count_prompt},
         {"count line without a number ends", "\nA\n", count_prompt},

@@ -51,6 +51,32 @@ TEST(NonBlocking, OutputThatCannotBeTakenYetIsWaitedFor)
                                                  << " bytes";
 }
 
+// The programs take the continue signal (to show a prompt again after a stop), so a read or a
+// write blocked when it comes returns early; each must go on where it stood.
+TEST(Signals, ContinueSignalsDuringReadsAndWritesLoseAndDoubleNoByte)
+{
+    std::vector<std::string> lines = {"200000\n"};
+    for (int i = 0; i < 200000; ++i) {
+        lines.push_back(std::to_string(i * 7919LL % 200003) + "\n");
+    }
+    // The keys come in a thousand pieces with pauses, so the program often waits to read; the
+    // megabytes of listing fill the pipe, so it often waits to write.
+    std::vector<std::string> pieces(1000);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        pieces[i * pieces.size() / lines.size()] += lines[i];
+    }
+    const std::vector<std::string_view> input(pieces.begin(), pieces.end());
+    const process::Result quiet = process::run_pieces(AVL_COUNT, input, {.input_through_pipe = true});
+    const process::Result signalled = process::run_pieces(
+        AVL_COUNT, input, {.input_through_pipe = true, .pause_between_pieces_ms = 1, .keep_continuing = true});
+    ASSERT_EQ(quiet.exit_code, 0);
+    ASSERT_GT(quiet.out.size(), 2u << 20);
+    EXPECT_EQ(signalled.exit_code, 0);
+    EXPECT_EQ(signalled.signal, 0);
+    EXPECT_EQ(signalled.err, "");
+    EXPECT_TRUE(signalled.out == quiet.out) << "got " << signalled.out.size() << " of " << quiet.out.size() << " bytes";
+}
+
 // A process whose limit of open files is below one cannot poll even one descriptor: poll fails
 // with EINVAL, the real condition of a wait that fails for good. The limit is lowered once the
 // program runs, since loading it opens files.

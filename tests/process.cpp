@@ -57,12 +57,26 @@ std::string program_to_run(const std::string& path)
     return other.empty() ? path : other;
 }
 
-[[noreturn]] void exec_in_new_session(const std::string& path)
+// Runs `program` (or, with `wine`, has wine run it) with `arguments` after its name.
+[[noreturn]] void exec_with(const char* wine, const std::string& program, const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    if (wine != nullptr) {
+        argv.push_back(const_cast<char*>(wine));
+    }
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) {
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    }
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    std::_Exit(127);
+}
+
+[[noreturn]] void exec_in_new_session(const std::string& path, const std::vector<std::string>& arguments = {})
 {
     ::setsid();
-    const std::string program = program_to_run(path);
-    ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    std::_Exit(127);
+    exec_with(nullptr, program_to_run(path), arguments);
 }
 
 std::string lf_line_ends(const std::string& text)
@@ -195,10 +209,9 @@ Result run_pieces(const std::string& path, std::span<const std::string_view> pie
         ::setrlimit(RLIMIT_CORE, &no_core);
         if (!windows.empty()) {
             ::setsid();
-            ::execlp(wine, wine, windows.c_str(), static_cast<char*>(nullptr));
-            std::_Exit(127);
+            exec_with(wine, windows, options.arguments);
         }
-        exec_in_new_session(path);
+        exec_in_new_session(path, options.arguments);
     }
     ::close(input.program_end);
     ::close(out[1]);
@@ -225,6 +238,9 @@ Result run_pieces(const std::string& path, std::span<const std::string_view> pie
         }
         if (::poll(fds, 3, static_cast<int>(left.count())) < 0 && errno != EINTR) {
             break;
+        }
+        if (options.keep_continuing) {
+            ::kill(pid, SIGCONT);
         }
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP)) != 0) {

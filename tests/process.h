@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 #include <sys/types.h>
 
 namespace process {
@@ -31,6 +32,8 @@ struct Options {
     bool nonblocking_output = false; // the program's standard output is non-blocking
     const char* input_path = nullptr;  // standard input opened from this path instead
     const char* output_path = nullptr; // standard output opened to this path instead (and not collected)
+    bool keep_continuing = false; // a continue signal (SIGCONT) goes to the program at every turn of the feeding and reading
+    std::vector<std::string> arguments = {}; // given to the program after its name
 };
 
 // Runs `path` with `input` as its standard input (a file, read to its end), collecting what it

@@ -58,6 +58,7 @@ struct Start {
     bool background = false;    // the program is a background job of the terminal, which has tostop set
     const char* term = "xterm"; // TERM, or none
     bool as_a_shell_leaves_it = false; // echo, canonical input and output processing on
+    bool echo_off = false;             // (as a shell leaves it) but with echo off, as after `stty -echo`
 };
 
 [[noreturn]] void exec_program(const std::string& path, const char* term)
@@ -94,6 +95,9 @@ pid_t start_on_terminal(const std::string& path, const Terminal& t, const Start&
         mode.c_lflag |= ECHO | ECHOCTL | ICANON | ISIG | IEXTEN;
         mode.c_iflag |= ICRNL;
         mode.c_oflag |= OPOST | ONLCR;
+        if (how.echo_off) {
+            mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        }
     } else {
         mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -209,7 +213,8 @@ TEST(Terminal, ClearsTheScreenOnlyWhenInputOrOutputIsTheTerminal)
         EXPECT_EQ(process::read_until(out[0], "never", 5), c.output_to_terminal ? "" : count_prompt) << c.name;
         EXPECT_EQ(process::wait_for(pid), 0) << c.name;
         shown += shown_on(t);
-        EXPECT_EQ(shown, (c.cleared ? clear_sequence : "") + (c.output_to_terminal ? count_prompt : "")) << c.name;
+        // A program that ends with its output on the screen ends its last line there.
+        EXPECT_EQ(shown, (c.cleared ? clear_sequence : "") + (c.output_to_terminal ? count_prompt + "\n" : "")) << c.name;
         ::close(out[0]);
         ::close(t.master);
     }
@@ -400,6 +405,197 @@ TEST(Terminal, AHangUpMidwayIsAReadErrorAfterWhatWasRead)
     EXPECT_EQ(process::wait_for(pid), 1);
     ::close(out[0]);
     ::close(err[0]);
+}
+
+// An input that is already there: a pipe holding `text`, closed behind it.
+int input_holding(std::string_view text)
+{
+    int in[2];
+    if (::pipe(in) != 0) {
+        return -1;
+    }
+    if (::write(in[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        return -1;
+    }
+    ::close(in[1]);
+    return in[0];
+}
+
+struct LastLine {
+    std::string name;
+    std::string program;
+    std::string input;  // from a pipe; empty: typed (`typed`)
+    std::string typed;  // typed once the first prompt is shown
+    bool echo_off;
+    std::string screen; // after the program has ended
+};
+
+// However a program ends with its output on the screen, the shell's prompt that follows starts at
+// the left margin, and no blank line is left that nobody wrote.
+TEST(Terminal, AProgramEndsItsLastLineOnTheScreen)
+{
+    const LastLine cases[] = {
+        {"input from a pipe, ends at the removal prompt", AVL_INSERT_REMOVE, "2\n5\n6\n\n", "", false,
+         count_or_enter + key_prompts(2) + node_line(0, 5) + node_line(1, 6) + text::removal_prompt + "\n"},
+        {"empty input, ends at the count prompt", AVL_COUNT, "", "", false, count_prompt + "\n"},
+        {"a listing already ends its line", AVL_COUNT, "1\n5\n", "", false,
+         count_prompt + key_prompts(1) + node_line(0, 5)},
+        {"typed with echo off", AVL_COUNT, "", "0\r", true, count_prompt + "\n"},
+        {"typed with echo on", AVL_COUNT, "", "0\r", false, count_prompt + "0\n"},
+    };
+    for (const LastLine& c : cases) {
+        const Terminal t = open_terminal();
+        SKIP_WITHOUT_TERMINAL(t);
+        const int input = c.typed.empty() ? input_holding(c.input) : -1;
+        const pid_t pid =
+            start_on_terminal(c.program, t, {.input_fd = input, .as_a_shell_leaves_it = true, .echo_off = c.echo_off});
+        ::close(input);
+        std::string bytes;
+        if (!c.typed.empty()) {
+            bytes = process::read_until(t.master, "(0=fim): ");
+            ASSERT_EQ(::write(t.master, c.typed.data(), c.typed.size()), static_cast<ssize_t>(c.typed.size()));
+        }
+        bytes += process::read_until(t.master, "\x01 until the program ends", 5);
+        EXPECT_EQ(process::wait_for(pid, 10), 0) << c.name;
+        EXPECT_EQ(screen_after(bytes), c.screen) << c.name;
+        ::close(t.master);
+    }
+}
+
+// A read error ends the input too: the screen's last line is ended before the message.
+TEST(Terminal, AReadErrorLeavesTheScreenAtTheMargin)
+{
+    const Terminal t = open_terminal();
+    SKIP_WITHOUT_TERMINAL(t);
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);
+    const int directory = ::open("/", O_RDONLY | O_DIRECTORY);
+    const pid_t pid = start_on_terminal(AVL_COUNT, t, {.input_fd = directory, .error_fd = err[1], .as_a_shell_leaves_it = true});
+    ::close(directory);
+    ::close(err[1]);
+    EXPECT_EQ(process::read_until(err[0], "never", 5), "erro de leitura\n");
+    EXPECT_EQ(process::wait_for(pid, 10), 1);
+    EXPECT_EQ(screen_after(shown_on(t)), count_prompt + "\n");
+    ::close(err[0]);
+    ::close(t.master);
+}
+
+struct ThroughAPipe {
+    std::string name;
+    std::vector<Typed> session; // the prompts waited for on the pipe
+    std::string output;         // all the pipe receives
+    std::string screen;         // what the terminal shows: the typing, and the line end after it
+};
+
+// Typed at the terminal while the output goes elsewhere (`| tee session.txt`): the line end that
+// brings the cursor back to the margin goes to the terminal, and the output keeps exactly the
+// dialogue's bytes.
+TEST(Terminal, TypedWithTheOutputElsewhereTheMarginIsKeptOnTheTerminal)
+{
+    const ThroughAPipe cases[] = {
+        {"Ctrl-D twice after text",
+         {{count_prompt, "2\r"}, {"no 1: ", "12\r"}, {"no 2: ", "34" + ctrl_d + ctrl_d}},
+         count_prompt + key_prompts(2) + node_line(0, 12) + node_line(1, 34), "2\n12\n34\n"},
+        {"Ctrl-D on an empty line",
+         {{count_prompt, "3\r"}, {"no 1: ", "5\r"}, {"no 2: ", ctrl_d}},
+         count_prompt + key_prompts(2) + node_line(0, 5), "3\n5\n"},
+        {"byte 26, then Ctrl-D, keys still wanted",
+         {{count_prompt, "3\r"}, {"no 1: ", "5\r"}, {"no 2: ", "7" + byte_26 + ctrl_d}},
+         count_prompt + key_prompts(3) + node_line(0, 5) + node_line(1, 7), "3\n5\n7^Z\n"},
+    };
+    for (const ThroughAPipe& c : cases) {
+        const Terminal t = open_terminal();
+        SKIP_WITHOUT_TERMINAL(t);
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const pid_t pid = start_on_terminal(AVL_COUNT, t, {.output_fd = out[1], .as_a_shell_leaves_it = true});
+        ::close(out[1]);
+        std::string output;
+        for (const Typed& step : c.session) {
+            output += process::read_until(out[0], step.wait_for);
+            ASSERT_TRUE(output.ends_with(step.wait_for)) << c.name << ": " << output;
+            ASSERT_EQ(::write(t.master, step.keys.data(), step.keys.size()), static_cast<ssize_t>(step.keys.size()));
+        }
+        output += process::read_until(out[0], "never", 5);
+        EXPECT_EQ(process::wait_for(pid, 10), 0) << c.name;
+        EXPECT_EQ(output, c.output) << c.name;
+        EXPECT_EQ(screen_after(shown_on(t)), c.screen) << c.name;
+        ::close(out[0]);
+        ::close(t.master);
+    }
+}
+
+// Stops the program as Ctrl-Z does and writes what the shell writes then, until `fg` continues
+// it: the program's screen then ends with the shell's lines.
+void stop_and_continue_as_a_shell_does(pid_t pid, const Terminal& t, const std::string& name)
+{
+    ASSERT_TRUE(waits_in_read(pid)) << name << ": the program never waited for input";
+    // Ctrl-Z itself would be ignored: a program alone in its session has no shell to stop it for.
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, WUNTRACED), pid);
+    ASSERT_TRUE(WIFSTOPPED(status)) << name;
+    const int shell = ::open(t.slave_name.c_str(), O_WRONLY | O_NOCTTY);
+    ASSERT_GE(shell, 0);
+    const std::string shell_lines = "^Z\n[1]+  Stopped   " + name + "\n$ fg\n" + name + "\n";
+    ASSERT_EQ(::write(shell, shell_lines.data(), shell_lines.size()), static_cast<ssize_t>(shell_lines.size()));
+    ::close(shell);
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+}
+
+TEST(Terminal, BackFromAStopThePromptIsShownAgain)
+{
+    struct Case {
+        std::string program;
+        std::string name;
+        std::vector<Typed> before; // typed before the stop
+        std::string prompt;        // waiting at the stop
+        std::string then;          // typed after the continue
+        std::string screen_after_fg;
+    };
+    const Case cases[] = {
+        {AVL_COUNT, "avl-count", {}, count_prompt, "0\r", count_prompt + "0\n"},
+        {AVL_INSERT_REMOVE, "avl-insert-remove", {{count_or_enter, "1\r"}, {"no 1: ", "8\r"}}, text::removal_prompt,
+         "\r", text::removal_prompt + "\n"},
+    };
+    for (const Case& c : cases) {
+        const Terminal t = open_terminal();
+        SKIP_WITHOUT_TERMINAL(t);
+        const pid_t pid = start_on_terminal(c.program, t, {.as_a_shell_leaves_it = true});
+        for (const Typed& step : c.before) {
+            ASSERT_TRUE(process::read_until(t.master, step.wait_for).ends_with(step.wait_for)) << c.name;
+            ASSERT_EQ(::write(t.master, step.keys.data(), step.keys.size()), static_cast<ssize_t>(step.keys.size()));
+        }
+        std::string bytes = process::read_until(t.master, c.prompt);
+        ASSERT_TRUE(bytes.ends_with(c.prompt)) << c.name;
+        stop_and_continue_as_a_shell_does(pid, t, c.name);
+        bytes = process::read_until(t.master, "$ fg\r\n" + c.name + "\r\n" + c.prompt);
+        ASSERT_TRUE(bytes.ends_with(c.prompt)) << c.name << ": after fg the screen shows " << screen_after(bytes);
+        ASSERT_EQ(::write(t.master, c.then.data(), c.then.size()), static_cast<ssize_t>(c.then.size()));
+        bytes += process::read_until(t.master, "\x01 until the program ends", 5);
+        EXPECT_EQ(process::wait_for(pid, 10), 0) << c.name;
+        const std::string screen = screen_after(bytes);
+        EXPECT_TRUE(screen.ends_with("$ fg\n" + c.name + "\n" + c.screen_after_fg)) << c.name << ": " << screen;
+        ::close(t.master);
+    }
+}
+
+// Output that is not the terminal gets nothing more for a stop.
+TEST(Terminal, BackFromAStopOutputElsewhereIsUnchanged)
+{
+    const Terminal t = open_terminal();
+    SKIP_WITHOUT_TERMINAL(t);
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t pid = start_on_terminal(AVL_COUNT, t, {.output_fd = out[1], .as_a_shell_leaves_it = true});
+    ::close(out[1]);
+    EXPECT_EQ(process::read_until(out[0], count_prompt), count_prompt);
+    stop_and_continue_as_a_shell_does(pid, t, "avl-count");
+    ASSERT_EQ(::write(t.master, "1\r5\r", 4), 4);
+    EXPECT_EQ(process::read_until(out[0], "never", 5), key_prompts(1) + node_line(0, 5));
+    EXPECT_EQ(process::wait_for(pid, 10), 0);
+    ::close(out[0]);
+    ::close(t.master);
 }
 
 // Wine's console shows a Windows program's console calls on a terminal as escape sequences: the

@@ -102,7 +102,7 @@ inline std::string balanced_fault(const CharNode* node, std::int64_t n, bool& co
 inline void preorder(const CharNode* node, std::string& into)
 {
     if (node != nullptr) {
-        into += node->value;
+        into += node->value.text();
         preorder(node->left, into);
         preorder(node->right, into);
     }

@@ -1,9 +1,9 @@
 #include "console/console.h"
 #include "programs/balanced-tree/balanced_tree_dialogue.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    console::StandardConsole standard;
-    run_balanced_tree(standard.console);
-    return standard.finish();
+    constexpr console::About about{"balanced-tree",
+                                   "Le caracteres para uma arvore perfeitamente balanceada e lista a arvore."};
+    return console::run_program(argc, argv, about, [](console::Console& con) { run_balanced_tree(con); });
 }

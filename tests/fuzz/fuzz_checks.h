@@ -135,7 +135,7 @@ inline void expect_balanced(Walk& walk, oracle::Lines& lines, std::int64_t n, in
     if (line == nullptr) {
         return;
     }
-    const char value = line->empty() ? ' ' : (*line)[0];
+    const std::string value = oracle::value_of(*line);
     expect_balanced(walk, lines, n / 2, depth + 1, listing);
     listing += std::string(static_cast<std::size_t>(depth), ' ') + value + "\n";
     expect_balanced(walk, lines, n - n / 2 - 1, depth + 1, listing);

@@ -64,6 +64,32 @@ inline std::int32_t key_of(const std::string& line)
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
 }
 
+// A value line's character: the code point of a UTF-8 character at the start, decoded and judged
+// by its value (no shorter form could write it, no surrogate, none past U+10FFFF), taken whole;
+// else the first byte; the blank for the empty line.
+inline std::string value_of(const std::string& line)
+{
+    if (line.empty()) {
+        return " ";
+    }
+    const auto lead = static_cast<unsigned char>(line[0]);
+    const std::size_t length = lead >= 0xF0 && lead < 0xF8 ? 4 : lead >= 0xE0 && lead < 0xF0 ? 3 : lead >= 0xC0 && lead < 0xE0 ? 2 : 1;
+    if (length == 1 || line.size() < length) {
+        return line.substr(0, 1);
+    }
+    std::uint32_t code = lead & (0x7Fu >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(line[i]);
+        if ((next & 0xC0) != 0x80) {
+            return line.substr(0, 1);
+        }
+        code = code << 6 | (next & 0x3Fu);
+    }
+    const std::uint32_t shortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool sound = code >= shortest[length] && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+    return line.substr(0, sound ? length : 1);
+}
+
 // The input's lines, taken one at a time as a dialogue takes them.
 struct Lines {
     std::vector<std::string> all;
