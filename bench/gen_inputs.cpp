@@ -1,6 +1,9 @@
-// Writes the benchmark inputs, always the same for the same seeds.
+// Writes the benchmark inputs, always the same for the same seeds. With a SCALE, every count is
+// divided by it: small inputs for checking the outputs without timing them.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,23 +43,25 @@ std::vector<std::int32_t> random_keys(std::size_t count, std::uint32_t seed, std
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: gen_inputs DIR\n");
+    const long scale = argc == 3 ? std::atol(argv[2]) : 1;
+    if ((argc != 2 && argc != 3) || scale < 1) {
+        std::fprintf(stderr, "usage: gen_inputs DIR [SCALE]\n");
         return 2;
     }
     const std::string dir = argv[1];
-    keys_file(dir, "random", random_keys(1000000, 1, INT32_MIN, INT32_MAX));
-    keys_file(dir, "range1000", random_keys(1000000, 2, 0, 999));
-    std::vector<std::int32_t> ascending(1000000);
+    const auto scaled = [&](std::size_t count) { return std::max<std::size_t>(count / static_cast<std::size_t>(scale), 1); };
+    keys_file(dir, "random", random_keys(scaled(1000000), 1, INT32_MIN, INT32_MAX));
+    keys_file(dir, "range1000", random_keys(scaled(1000000), 2, 0, 999));
+    std::vector<std::int32_t> ascending(scaled(1000000));
     for (std::size_t i = 0; i < ascending.size(); ++i) {
         ascending[i] = static_cast<std::int32_t>(i + 1);
     }
     keys_file(dir, "ascending", ascending);
-    keys_file(dir, "random10m", random_keys(10000000, 5, INT32_MIN, INT32_MAX));
+    keys_file(dir, "random10m", random_keys(scaled(10000000), 5, INT32_MIN, INT32_MAX));
 
     {
         // 20,000 keys, then 200 removals of keys present at that moment, then the empty line.
-        const std::vector<std::int32_t> keys = random_keys(20000, 3, INT32_MIN, INT32_MAX);
+        const std::vector<std::int32_t> keys = random_keys(std::max<std::size_t>(scaled(20000), 400), 3, INT32_MIN, INT32_MAX);
         File dialogue(dir + "/removal.txt");
         dialogue.line(static_cast<long long>(keys.size()));
         for (const std::int32_t key : keys) {
@@ -76,10 +81,11 @@ int main(int argc, char** argv)
     }
     {
         File dialogue(dir + "/balanced.txt");
-        dialogue.line(1000000);
+        const std::size_t values = scaled(1000000);
+        dialogue.line(static_cast<long long>(values));
         std::mt19937_64 random(6);
         std::uniform_int_distribution<int> letter('A', 'Z');
-        for (int i = 0; i < 1000000; ++i) {
+        for (std::size_t i = 0; i < values; ++i) {
             std::fprintf(dialogue.f, "%c\n", letter(random));
         }
     }

@@ -58,17 +58,7 @@ row() {
     "$(awk -v m="$pm" 'BEGIN { print m / 1024 }')"
 }
 
-same_output() {
-  if ! cmp -s <("$1" < "$3") <("$2" < "$3"); then
-    echo "outputs differ: $1 and $2 on $3" >&2
-    exit 1
-  fi
-}
-same_output "$bin/avl-count" "$bin/classic_avl_count" "$data/random.txt"
-same_output "$bin/avl-count" "$bin/classic_avl_count" "$data/range1000.txt"
-same_output "$bin/avl-count" "$bin/classic_avl_count" "$data/ascending.txt"
-same_output "$bin/avl-insert-remove" "$bin/classic_avl_insert_remove" "$data/removal.txt"
-same_output "$bin/balanced-tree" "$bin/classic_balanced_tree" "$data/balanced.txt"
+bench/same_output.sh "$bin" "$data"
 
 echo "| workload | ours (s) | peer (s) | ours/peer | goal | | floor (s) | ours/floor | goal | | ours peak (MiB) | peer peak (MiB) |"
 echo "|---|---|---|---|---|---|---|---|---|---|---|---|"

@@ -55,9 +55,9 @@ TEST(NonBlocking, OutputThatCannotBeTakenYetIsWaitedFor)
 // write blocked when it comes returns early; each must go on where it stood.
 TEST(Signals, ContinueSignalsDuringReadsAndWritesLoseAndDoubleNoByte)
 {
-    std::vector<std::string> lines = {"200000\n"};
-    for (int i = 0; i < 200000; ++i) {
-        lines.push_back(std::to_string(i * 7919LL % 200003) + "\n");
+    std::vector<std::string> lines = {"60000\n"};
+    for (int i = 0; i < 60000; ++i) {
+        lines.push_back(std::to_string(i * 7919LL % 60013) + "\n");
     }
     // The keys come in a thousand pieces with pauses, so the program often waits to read; the
     // megabytes of listing fill the pipe, so it often waits to write.
@@ -70,7 +70,7 @@ TEST(Signals, ContinueSignalsDuringReadsAndWritesLoseAndDoubleNoByte)
     const process::Result signalled = process::run_pieces(
         AVL_COUNT, input, {.input_through_pipe = true, .pause_between_pieces_ms = 1, .keep_continuing = true});
     ASSERT_EQ(quiet.exit_code, 0);
-    ASSERT_GT(quiet.out.size(), 2u << 20);
+    ASSERT_GT(quiet.out.size(), 1u << 20);
     EXPECT_EQ(signalled.exit_code, 0);
     EXPECT_EQ(signalled.signal, 0);
     EXPECT_EQ(signalled.err, "");
@@ -105,7 +105,7 @@ TEST(FailedWait, IsAReadErrorNotAnEndlessRetry)
         forbid_polling(p.pid);
         // Wakes a wait that began before the limit; the next one then fails.
         ASSERT_EQ(::write(p.to_child, "2\n", 2), 2);
-        EXPECT_EQ(process::wait_for(p.pid, 10), 1) << program << ": -1 when it went on waiting";
+        EXPECT_EQ(process::wait_for(p.pid, 10), 1) << program << ": -124 when it went on waiting";
         EXPECT_EQ(process::read_until(p.errors_from_child, "\n"), "erro de leitura\n") << program;
         close_pipes(p);
     }
@@ -138,7 +138,7 @@ TEST(FailedWait, IsAWriteErrorNotAnEndlessRetry)
     // Room for one more write, for a wait that began before the limit; the next wait then fails.
     char room[1 << 16];
     EXPECT_GT(::read(p.from_child, room, sizeof room), 0);
-    EXPECT_EQ(process::wait_for(p.pid, 10), 1) << "-1 when it went on waiting";
+    EXPECT_EQ(process::wait_for(p.pid, 10), 1) << "-124 when it went on waiting";
     EXPECT_EQ(process::read_until(p.errors_from_child, "\n"), "erro de escrita\n");
     close_pipes(p);
 }

@@ -346,18 +346,14 @@ std::string read_until(int fd, std::string_view expected_end, int seconds)
 int wait_for(pid_t pid, int seconds)
 {
     int status = 0;
-    if (seconds <= 0) {
-        ::waitpid(pid, &status, 0);
-    } else {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() >= deadline) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                return -1;
-            }
-            ::usleep(10000);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            return hung;
         }
+        ::usleep(2000);
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -70,8 +70,10 @@ Child start_piped(const std::string& path, const PipeOptions& options = {});
 // arrived.
 std::string read_until(int fd, std::string_view expected_end, int seconds = 10);
 
-// Waits for the child to end; returns its exit code, or -1 when a signal ended it. With `seconds`,
-// a child still running by then is killed, and -1 returned.
-int wait_for(pid_t pid, int seconds = 0);
+// Waits for the child to end; returns its exit code, or -1 when a signal ended it. A child still
+// running after `seconds` is killed, and `hung` returned, so that a test that waits for a program
+// which hangs fails at once, saying so, instead of holding up the whole run.
+inline constexpr int hung = -124;
+int wait_for(pid_t pid, int seconds = 20);
 
 } // namespace process

@@ -139,7 +139,7 @@ TEST(Terminal, ClearsTheScreenBeforeTheFirstPromptUnlessTheTerminalIsDumb)
         const pid_t pid = start_on_terminal(AVL_COUNT, t, {.term = c.term});
         EXPECT_EQ(process::read_until(t.master, count_prompt), c.shown) << (c.term != nullptr ? c.term : "no TERM");
         ASSERT_EQ(::write(t.master, "0\n", 2), 2);
-        EXPECT_EQ(process::wait_for(pid), 0);
+        EXPECT_EQ(process::wait_for(pid), 0) << "avl-count, after the count 0 was typed (-124: hung)";
         ::close(t.master);
     }
 }
@@ -156,7 +156,7 @@ TEST(Terminal, RedirectedOutputGetsNoEscapeWhileTheTerminalIsCleared)
     EXPECT_EQ(process::read_until(out[0], count_prompt), count_prompt);
     ASSERT_EQ(::write(t.master, "1\n5\n", 4), 4);
     EXPECT_EQ(process::read_until(out[0], "ocorrencia(s)\n"), "Forneca o no 1: 5 com 1 ocorrencia(s)\n");
-    EXPECT_EQ(process::wait_for(pid), 0);
+    EXPECT_EQ(process::wait_for(pid), 0) << "avl-count, after a key was typed with its output on a pipe (-124: hung)";
     ::close(out[0]);
     ::close(t.master);
 }
@@ -250,7 +250,7 @@ TEST(Terminal, EndOfInputAtAPromptMovesToTheNextLine)
     EXPECT_EQ(process::read_until(t.master, "no 2: "), key_prompts(2));
     ASSERT_EQ(::write(t.master, "\x04", 1), 1); // Ctrl-D, the terminal's end of input
     EXPECT_EQ(process::read_until(t.master, "ocorrencia(s)\n"), "\n5 com 1 ocorrencia(s)\n");
-    EXPECT_EQ(process::wait_for(pid), 0);
+    EXPECT_EQ(process::wait_for(pid), 0) << "avl-count, at Ctrl-D on a key prompt (-124: hung)";
     ::close(t.master);
 }
 
@@ -402,7 +402,7 @@ TEST(Terminal, AHangUpMidwayIsAReadErrorAfterWhatWasRead)
     ::close(t.master);
     EXPECT_EQ(process::read_until(out[0], "never", 5), node_line(0, 8) + node_line(1, 9));
     EXPECT_EQ(process::read_until(err[0], "never", 5), "erro de leitura\n");
-    EXPECT_EQ(process::wait_for(pid), 1);
+    EXPECT_EQ(process::wait_for(pid), 1) << "avl-count, after its terminal hung up (-124: hung)";
     ::close(out[0]);
     ::close(err[0]);
 }
@@ -474,7 +474,7 @@ TEST(Terminal, AReadErrorLeavesTheScreenAtTheMargin)
     ::close(directory);
     ::close(err[1]);
     EXPECT_EQ(process::read_until(err[0], "never", 5), "erro de leitura\n");
-    EXPECT_EQ(process::wait_for(pid, 10), 1);
+    EXPECT_EQ(process::wait_for(pid, 10), 1) << "avl-count, reading a directory (-124: hung)";
     EXPECT_EQ(screen_after(shown_on(t)), count_prompt + "\n");
     ::close(err[0]);
     ::close(t.master);
@@ -593,7 +593,7 @@ TEST(Terminal, BackFromAStopOutputElsewhereIsUnchanged)
     stop_and_continue_as_a_shell_does(pid, t, "avl-count");
     ASSERT_EQ(::write(t.master, "1\r5\r", 4), 4);
     EXPECT_EQ(process::read_until(out[0], "never", 5), key_prompts(1) + node_line(0, 5));
-    EXPECT_EQ(process::wait_for(pid, 10), 0);
+    EXPECT_EQ(process::wait_for(pid, 10), 0) << "avl-count, after the typing that followed the stop (-124: hung)";
     ::close(out[0]);
     ::close(t.master);
 }
@@ -662,7 +662,7 @@ TEST(Pipes, EachPromptArrivesBeforeItsAnswerIsSent)
     answer("\n");
     ::close(child.to_child);
     EXPECT_EQ(process::read_until(child.from_child, "never"), "");
-    EXPECT_EQ(process::wait_for(child.pid), 0);
+    EXPECT_EQ(process::wait_for(child.pid), 0) << "avl-insert-remove, after the empty line (-124: hung)";
     ::close(child.from_child);
     ::close(child.errors_from_child);
 }
