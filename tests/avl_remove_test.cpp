@@ -23,6 +23,9 @@ struct Checked {
     AvlNode* root = nullptr;
     std::map<std::int32_t, std::int32_t> expected;
     console::Output out;
+    // One flag for every removal, as the dialogue keeps it: each removal must set it, whatever the
+    // one before left in it.
+    bool shrank = false;
 
     // Starts again from the empty tree; the old nodes stay in the store, which ends with it.
     void clear()
@@ -41,7 +44,6 @@ struct Checked {
     // Removes `key`, then checks the invariants, the contents and what was written.
     void remove(std::int32_t key)
     {
-        bool shrank = false;
         remove_key(key, root, shrank, out);
         const bool present = expected.erase(key) == 1;
         ASSERT_EQ(out.take_text(), present ? "" : absent(key)) << "removing " << key;

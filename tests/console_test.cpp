@@ -224,6 +224,27 @@ TEST(ReadLine, CutsLinesTheSameWhateverTheChunks)
     }
 }
 
+// Every short line length, each line followed by others, in every chunk size up to past the
+// longest: the search for a line's end has a fast path for short lines, whose edges are here.
+TEST(ReadLine, EveryShortLengthInEveryChunkSize)
+{
+    for (std::size_t length = 0; length <= 40; ++length) {
+        std::string line;
+        for (std::size_t i = 0; i < length; ++i) {
+            line += static_cast<char>('0' + i % 10);
+        }
+        const std::string input = line + "\n" + line + "\r\n2\n" + line;
+        const std::vector<std::string> expected = {line, line, "2"};
+        for (std::size_t chunk = 1; chunk <= 45; ++chunk) {
+            std::vector<std::string> lines = expected;
+            if (!line.empty()) {
+                lines.push_back(line);
+            }
+            ASSERT_EQ(lines_of(input, chunk), lines) << "lines of " << length << " bytes, chunks of " << chunk;
+        }
+    }
+}
+
 struct LongLine {
     std::string name;
     std::string line;

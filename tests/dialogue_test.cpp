@@ -74,6 +74,11 @@ TEST(AvlInsertRemove, Dialogues)
          count_or_enter + key_prompts(2) + "1 com 1 ocorrencia(s)\n 2 com 1 ocorrencia(s)\n" + removal_prompt +
              "2 com 1 ocorrencia(s)\n" + removal_prompt},
         {"huge count cut short", "2147483647\n", count_or_enter + key_prompts(1)},
+        {"a miss after removals that shrank the tree", "4\n4\n6\n9\n7\n4\n0\n9\n7\n2\n\n",
+         count_or_enter + key_prompts(4) + node_line(1, 4) + node_line(0, 6) + node_line(2, 7) + node_line(1, 9) +
+             removal_prompt + node_line(1, 6) + node_line(0, 7) + node_line(1, 9) + removal_prompt + absent(0) +
+             node_line(1, 6) + node_line(0, 7) + node_line(1, 9) + removal_prompt + node_line(1, 6) + node_line(0, 7) +
+             removal_prompt + node_line(0, 6) + removal_prompt + absent(2) + node_line(0, 6) + removal_prompt},
     });
 }
 

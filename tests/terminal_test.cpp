@@ -56,6 +56,7 @@ struct Start {
     int error_fd = -1;          // standard error: as this process has it, or this
     bool controlling = true;    // the terminal is the program's controlling terminal
     bool background = false;    // the program is a background job of the terminal, which has tostop set
+    bool writes_allowed = false; // (in the background) tostop is not set: background jobs may write
     const char* term = "xterm"; // TERM, or none
     bool as_a_shell_leaves_it = false; // echo, canonical input and output processing on
     bool echo_off = false;             // (as a shell leaves it) but with echo off, as after `stty -echo`
@@ -102,7 +103,7 @@ pid_t start_on_terminal(const std::string& path, const Terminal& t, const Start&
         mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     }
-    mode.c_lflag |= how.background ? TOSTOP : 0;
+    mode.c_lflag |= how.background && !how.writes_allowed ? TOSTOP : 0;
     ::tcsetattr(slave, TCSANOW, &mode);
     ::dup2(how.input_fd >= 0 ? how.input_fd : slave, 0);
     ::dup2(how.output_fd >= 0 ? how.output_fd : slave, 1);
@@ -220,24 +221,41 @@ TEST(Terminal, ClearsTheScreenOnlyWhenInputOrOutputIsTheTerminal)
     }
 }
 
+// An input that is already there: a pipe holding `text`, closed behind it.
+int input_holding(std::string_view text)
+{
+    int in[2];
+    if (::pipe(in) != 0) {
+        return -1;
+    }
+    if (::write(in[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+        return -1;
+    }
+    ::close(in[1]);
+    return in[0];
+}
+
+// `avl-count < keys.txt > out.txt &`, and `avl-count < keys.txt &` with the output on the screen
+// where background jobs may write there: the screen is the foreground job's, and is not cleared.
 TEST(Terminal, ABackgroundJobLeavesTheScreenAloneAndIsNotStopped)
 {
-    const Terminal t = open_terminal();
-    SKIP_WITHOUT_TERMINAL(t);
-    int in[2];
-    int out[2];
-    ASSERT_EQ(::pipe(in), 0);
-    ASSERT_EQ(::pipe(out), 0);
-    ASSERT_EQ(::write(in[1], "2\n4\n4\n", 6), 6);
-    ::close(in[1]);
-    const pid_t pid = start_on_terminal(AVL_COUNT, t, {.input_fd = in[0], .output_fd = out[1], .background = true});
-    ::close(in[0]);
-    ::close(out[1]);
-    EXPECT_EQ(process::read_until(out[0], "never", 5), count_prompt + key_prompts(2) + "4 com 2 ocorrencia(s)\n");
-    EXPECT_EQ(process::wait_for(pid), 0) << "99: stopped by SIGTTOU";
-    EXPECT_EQ(shown_on(t), "") << "the background job wrote to the terminal";
-    ::close(out[0]);
-    ::close(t.master);
+    const std::string dialogue = count_prompt + key_prompts(2) + "4 com 2 ocorrencia(s)\n";
+    for (const bool output_on_screen : {false, true}) {
+        const Terminal t = open_terminal();
+        SKIP_WITHOUT_TERMINAL(t);
+        int out[2];
+        ASSERT_EQ(::pipe(out), 0);
+        const int input = input_holding("2\n4\n4\n");
+        const pid_t pid = start_on_terminal(AVL_COUNT, t, {.input_fd = input, .output_fd = output_on_screen ? -1 : out[1],
+                                                           .background = true, .writes_allowed = output_on_screen});
+        ::close(input);
+        ::close(out[1]);
+        EXPECT_EQ(process::read_until(out[0], "never", 5), output_on_screen ? "" : dialogue);
+        EXPECT_EQ(process::wait_for(pid), 0) << "99: stopped by SIGTTOU";
+        EXPECT_EQ(shown_on(t), output_on_screen ? dialogue : "") << "the background job cleared or wrote to the terminal";
+        ::close(out[0]);
+        ::close(t.master);
+    }
 }
 
 TEST(Terminal, EndOfInputAtAPromptMovesToTheNextLine)
@@ -338,6 +356,9 @@ TEST(Terminal, WhateverEndsTheInputWhatFollowsStartsAtTheLeftMargin)
          count_prompt + "3\n" + key_1 + "Forneca o no 2: 34\nForneca o no 3: \n" + node_line(0, 12) + node_line(1, 34)},
         {"byte 26, Enter", AVL_COUNT, then(two_keys, {"no 2: ", byte_26 + "\r"}), keys_then + "^Z\n" + node_line(0, 12)},
         {"byte 26, Ctrl-D", AVL_COUNT, then(two_keys, {"no 2: ", byte_26 + ctrl_d}), keys_then + "^Z\n" + node_line(0, 12)},
+        {"text, byte 26, Ctrl-D, keys still wanted", AVL_COUNT,
+         {{count_prompt_end, "3\r"}, {"no 1: ", "12\r"}, {"no 2: ", "7" + byte_26 + ctrl_d}},
+         count_prompt + "3\n" + key_1 + "Forneca o no 2: 7^Z\nForneca o no 3: \n" + node_line(1, 7) + node_line(0, 12)},
         {"Ctrl-D twice after a count of 0", AVL_COUNT, {{count_prompt_end, "0" + ctrl_d + ctrl_d}}, count_prompt + "0\n"},
         {"Ctrl-D on an empty line", AVL_INSERT_REMOVE, then(one_key, {"encerrar): ", ctrl_d}), removal + "\n"},
         {"Ctrl-D twice after text", AVL_INSERT_REMOVE, then(one_key, {"encerrar): ", "9" + ctrl_d + ctrl_d}),
@@ -405,20 +426,6 @@ TEST(Terminal, AHangUpMidwayIsAReadErrorAfterWhatWasRead)
     EXPECT_EQ(process::wait_for(pid), 1) << "avl-count, after its terminal hung up (-124: hung)";
     ::close(out[0]);
     ::close(err[0]);
-}
-
-// An input that is already there: a pipe holding `text`, closed behind it.
-int input_holding(std::string_view text)
-{
-    int in[2];
-    if (::pipe(in) != 0) {
-        return -1;
-    }
-    if (::write(in[1], text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
-        return -1;
-    }
-    ::close(in[1]);
-    return in[0];
 }
 
 struct LastLine {
