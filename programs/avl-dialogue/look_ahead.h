@@ -3,9 +3,9 @@
 // level of its path, one level after the other. The keys of the next lines are usually in the
 // input buffer already, so their paths can be walked together beforehand, one level of all of them
 // at a time: their cache misses then overlap instead of queueing, and the insertions that follow
-// find their nodes in the cache. It changes nothing, neither the tree nor the input. On a million
-// random keys it halves the time of the key phase; in a tree that fits the cache it would only
-// cost, so it waits until the tree has grown.
+// find their nodes in the cache. It changes nothing, neither the tree nor the input. What it gains
+// is measured in bench/README.md; in a tree that fits the cache it would only cost, so it waits
+// until the tree has grown.
 
 #include <array>
 #include <cstddef>
