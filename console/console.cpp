@@ -45,7 +45,17 @@ bool is_file(int fd)
 #endif
 }
 
-void say(int fd, std::string_view text) { system_io::write_all(fd, text.data(), text.size()); }
+// Writes all of `text` to standard output and closes it: true, or false after "erro de escrita".
+bool say(std::string_view text)
+{
+    system_io::write_all(1, text.data(), text.size());
+    if (!system_io::close_output(1)) {
+        static constexpr char message[] = "erro de escrita\n";
+        system_io::report(message, sizeof message - 1);
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -79,6 +89,11 @@ int StandardConsole::finish()
 {
     console.in.end_at_margin();
     console.out.flush();
+    if (!system_io::close_output(1)) {
+        static constexpr char message[] = "erro de escrita\n";
+        system_io::report(message, sizeof message - 1);
+        return 1;
+    }
     if (console.in.in_utf16()) {
         static constexpr char message[] = "entrada em UTF-16: salve o arquivo como texto simples (ANSI ou UTF-8)\n";
         system_io::report(message, sizeof message - 1);
@@ -98,12 +113,10 @@ int run_program(int argc, char** argv, const About& about, void (*dialogue)(Cons
         const std::string usage = std::string("uso: ") + about.name + " < entrada\n";
         const std::string_view argument = argv[1];
         if (argc == 2 && argument == "--help") {
-            say(1, usage + about.summary + "\n");
-            return 0;
+            return say(usage + about.summary + "\n") ? 0 : 1;
         }
         if (argc == 2 && argument == "--version") {
-            say(1, std::string(about.name) + " " PROGRAM_VERSION "\n");
-            return 0;
+            return say(std::string(about.name) + " " PROGRAM_VERSION "\n") ? 0 : 1;
         }
         system_io::report(usage.data(), usage.size());
         return 2;

@@ -57,9 +57,10 @@ public:
     StandardConsole();
     ~StandardConsole();
 
-    // Ends the output's last line when it is on a terminal, flushes it and gives the program's
-    // exit status: 1, after a message on standard error, when the input began with a UTF-16
-    // byte-order mark ("entrada em UTF-16: ...") or reading failed ("erro de leitura"); else 0.
+    // Ends the output's last line when it is on a terminal, flushes and closes it, and gives the
+    // program's exit status: 1, after a message on standard error, when the close failed ("erro
+    // de escrita"), the input began with a UTF-16 byte-order mark ("entrada em UTF-16: ...") or
+    // reading failed ("erro de leitura"); else 0.
     int finish();
 };
 

@@ -30,17 +30,18 @@ void Output::flush()
     used_ = 0;
 }
 
+// Only the buffer's last bytes are looked at: an open line longer than the limit is not kept, so
+// a flush of prompts that never end a line costs no scan of the whole buffer.
 void Output::keep_open_line()
 {
-    const std::string_view flushed(buffer_.get(), used_);
-    const std::size_t line_end = flushed.rfind('\n');
+    const std::size_t looked_at = std::min(used_, open_line_limit + 1);
+    const std::string_view tail(buffer_.get() + used_ - looked_at, looked_at);
+    const std::size_t line_end = tail.rfind('\n');
     if (line_end != std::string_view::npos) {
-        open_line_.clear();
+        open_line_.assign(tail.substr(line_end + 1));
         open_line_kept_ = true;
-    }
-    const std::string_view open = line_end == std::string_view::npos ? flushed : flushed.substr(line_end + 1);
-    if (open_line_kept_ && open_line_.size() + open.size() <= open_line_limit) {
-        open_line_ += open;
+    } else if (looked_at == used_ && open_line_kept_ && open_line_.size() + tail.size() <= open_line_limit) {
+        open_line_ += tail;
     } else {
         open_line_.clear();
         open_line_kept_ = false;

@@ -4,59 +4,22 @@
 #include <cstdio>
 
 namespace console {
-namespace {
-
-bool is_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_sign(char c) { return c == '+' || c == '-'; }
-
-std::string_view skip_space(std::string_view line)
-{
-    std::size_t i = 0;
-    while (i < line.size() && is_space(line[i])) {
-        ++i;
-    }
-    return line.substr(i);
-}
-
-} // namespace
 
 std::optional<std::int32_t> parse_count(std::string_view line)
 {
-    line = skip_space(line);
-    bool negative = false;
-    if (!line.empty() && is_sign(line[0])) {
-        negative = line[0] == '-';
-        line.remove_prefix(1);
-    }
-    if (line.empty() || !is_digit(line[0])) {
+    NumberScan<SaturatingValue> scan;
+    scan.add(line);
+    if (!scan.has_digits()) {
         return std::nullopt;
     }
-    // The magnitude saturates just past the 64-bit range, as strtoll's result would.
-    constexpr std::uint64_t most_positive = INT64_MAX;
-    const std::uint64_t limit = negative ? most_positive + 1 : most_positive;
-    std::uint64_t magnitude = 0;
-    for (std::size_t i = 0; i < line.size() && is_digit(line[i]); ++i) {
-        const auto digit = static_cast<std::uint64_t>(line[i] - '0');
-        magnitude = magnitude > (limit - digit) / 10 ? limit : magnitude * 10 + digit;
-    }
-    const std::uint64_t value = negative ? 0 - magnitude : magnitude;
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(value));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(scan.value().bits()));
 }
 
 std::int32_t parse_key(std::string_view line)
 {
-    line = skip_space(line);
-    bool negative = false;
-    if (!line.empty() && is_sign(line[0])) {
-        negative = line[0] == '-';
-        line.remove_prefix(1);
-    }
-    std::uint32_t value = 0; // unsigned, so that overflow wraps as two's complement
-    for (std::size_t i = 0; i < line.size() && is_digit(line[i]); ++i) {
-        value = value * 10 + static_cast<std::uint32_t>(line[i] - '0');
-    }
-    return static_cast<std::int32_t>(negative ? 0 - value : value);
+    NumberScan<WrappingValue> scan;
+    scan.add(line);
+    return static_cast<std::int32_t>(scan.value().low_bits());
 }
 
 namespace {
@@ -103,91 +66,64 @@ std::optional<Character> first_char(std::string_view line)
 
 void LineGist::add(std::string_view piece)
 {
-    for (const char c : piece) {
-        if (c == '\r') {
-            continue;
+    // Carriage returns are taken out piece by piece, so that the scans see the line as it reads.
+    while (!piece.empty() && (scanning_ || head_size_ < head_.size())) {
+        const std::size_t stop = std::min(piece.find('\r'), piece.size());
+        const std::string_view run = piece.substr(0, stop);
+        const std::size_t to_head = std::min(run.size(), head_.size() - head_size_);
+        std::copy_n(run.begin(), to_head, head_.begin() + static_cast<std::ptrdiff_t>(head_size_));
+        head_size_ += to_head;
+        if (scanning_ && !run.empty()) {
+            add_to_scans(run);
         }
-        if (head_size_ < head_.size()) {
-            head_[head_size_++] = c;
-        }
-        switch (stage_) {
-        case Stage::empty:
-            first_ = c;
-            [[fallthrough]];
-        case Stage::blanks:
-            if (is_space(c)) {
-                stage_ = Stage::blanks;
-                continue;
-            }
-            if (is_sign(c)) {
-                sign_ = c;
-                stage_ = Stage::sign;
-                continue;
-            }
-            [[fallthrough]];
-        case Stage::sign:
-            stage_ = is_digit(c) ? Stage::digits : Stage::done;
-            [[fallthrough]];
-        case Stage::digits:
-            if (!is_digit(c)) {
-                stage_ = Stage::done;
-                continue;
-            }
-            low_bits_ = low_bits_ * 10 + static_cast<std::uint32_t>(c - '0');
-            zeros_ = true;
-            if (significant_ == 0 && c == '0') {
-                continue;
-            }
-            if (significant_ < widest_kept) {
-                digits_[significant_++] = c;
-            } else {
-                significant_ = widest_kept + 1; // past the 64-bit range, however far
-            }
-            continue;
-        case Stage::done:
-            if (head_size_ == head_.size()) {
-                return;
-            }
-            continue;
-        }
+        piece.remove_prefix(std::min(stop + 1, piece.size()));
     }
+}
+
+void LineGist::add_to_scans(std::string_view piece)
+{
+    const bool key_goes_on = key_.add(piece);
+    const bool count_goes_on = count_.add(piece);
+    scanning_ = key_goes_on || count_goes_on;
 }
 
 std::string LineGist::text() const
 {
     std::string line;
-    if (stage_ == Stage::empty) {
+    if (head_size_ == 0) {
+        return line; // nothing but carriage returns, if anything
+    }
+    const char first = head_[0];
+    if (!count_.has_digits()) {
+        // No reading takes the line further than its first character.
+        const std::optional<Character> character = first_char({head_.data(), head_size_});
+        return std::string(character->text());
+    }
+    if (NumberScan<WrappingValue>::is_space(first) || first == '0') {
+        line += first; // the first byte as typed; a zero before the number changes nothing
+    }
+    if (count_.sign() != 0) {
+        line += count_.sign();
+    }
+    const SaturatingValue& count = count_.value();
+    char digits[24];
+    if (!count.saturated()) {
+        std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(count.magnitude()));
+        line += digits;
         return line;
     }
-    if (is_space(first_) || first_ == '0') {
-        line += first_; // the first byte as typed; a zero before the number changes nothing
+    // Past the 64-bit range: it stands as a lead digit and twenty more, a number past that range
+    // like the one typed, with the same low 32 bits. The lead is the line's own first byte when the
+    // number starts the line.
+    const char lead = first >= '1' && first <= '9' ? first : '1';
+    std::uint32_t lead_low_bits = static_cast<std::uint32_t>(lead - '0');
+    for (int i = 0; i < 20; ++i) {
+        lead_low_bits *= 10;
     }
-    if (sign_ != 0) {
-        line += sign_;
-    }
-    if (significant_ <= widest_kept) {
-        line.append(digits_.data(), significant_);
-        if (significant_ == 0 && zeros_ && first_ != '0') {
-            line += '0';
-        }
-    } else {
-        // Too long to keep: it stands as a lead digit and twenty more, a number past the 64-bit
-        // range like the one typed, with the same low 32 bits. The lead is the line's own first
-        // byte when the number starts the line.
-        const char lead = first_ >= '1' && first_ <= '9' ? first_ : '1';
-        std::uint32_t lead_low_bits = static_cast<std::uint32_t>(lead - '0');
-        for (int i = 0; i < 20; ++i) {
-            lead_low_bits *= 10;
-        }
-        char rest[24];
-        std::snprintf(rest, sizeof rest, "%020lu", static_cast<unsigned long>(low_bits_ - lead_low_bits));
-        line += lead;
-        line += rest;
-    }
-    if (line.empty()) {
-        // A line that starts with something no reading takes further than its first character.
-        line.append(head_.data(), head_size_);
-    }
+    const std::uint32_t magnitude_low_bits = count.negative() ? 0 - key_.value().low_bits() : key_.value().low_bits();
+    std::snprintf(digits, sizeof digits, "%020lu", static_cast<unsigned long>(magnitude_low_bits - lead_low_bits));
+    line += lead;
+    line += digits;
     return line;
 }
 

@@ -123,6 +123,15 @@ void write_quietly(int fd, const char* bytes, std::size_t size)
     }
 }
 
+bool close_output(int fd)
+{
+#ifdef _WIN32
+    return _close(fd) == 0;
+#else
+    return ::close(fd) == 0 || errno == EINTR;
+#endif
+}
+
 void report(const char* message, std::size_t size) { write_quietly(2, message, size); }
 
 } // namespace console::system_io

@@ -1,7 +1,8 @@
 #pragma once
 // An independent reading of a dialogue's input, written from the rules of the text and not from
 // the console's code: lines end at line feeds, carriage returns vanish, byte 26 ends everything,
-// and a number is read the way the C library reads one.
+// a byte-order mark at the start is looked at, and a number is read the way the C library reads
+// one.
 
 #include <cerrno>
 #include <cstdint>
@@ -16,6 +17,13 @@ namespace oracle {
 inline std::vector<std::string> lines_of(std::string_view input)
 {
     input = input.substr(0, input.find('\x1a'));
+    // A UTF-8 byte-order mark at the start is no part of the first line; a UTF-16 one leaves no
+    // lines at all.
+    if (input.starts_with("\xEF\xBB\xBF")) {
+        input.remove_prefix(3);
+    } else if (input.starts_with("\xFF\xFE") || input.starts_with("\xFE\xFF")) {
+        return {};
+    }
     std::vector<std::string> lines;
     std::string line;
     for (const char c : input) {
