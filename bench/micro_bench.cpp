@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <map>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "avl/avl_tree.h"
 #include "console/list_tree.h"
+#include "console/parse.h"
 
 namespace {
 
@@ -105,5 +107,24 @@ void list_tree_20000(benchmark::State& state)
 BENCHMARK(list_tree_20000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// Key lines as a file holds them, read one after another: the parse alone.
+void parse_key_lines(benchmark::State& state)
+{
+    std::mt19937 random(9);
+    std::vector<std::string> lines(100000);
+    for (std::string& line : lines) {
+        line = std::to_string(state.range(0) == 0 ? static_cast<std::int32_t>(random()) : static_cast<std::int32_t>(random() % 1000));
+    }
+    for (auto _ : state) {
+        std::uint32_t sum = 0;
+        for (const std::string& line : lines) {
+            sum += static_cast<std::uint32_t>(console::parse_key(line));
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(lines.size()));
+}
+BENCHMARK(parse_key_lines)->Arg(0)->Arg(1000);
 
 BENCHMARK_MAIN();
