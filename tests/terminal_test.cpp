@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -272,40 +273,84 @@ TEST(Terminal, EndOfInputAtAPromptMovesToTheNextLine)
     ::close(t.master);
 }
 
-// What a person sees: the rows of the screen, as the terminal's bytes (echo and output) draw them,
-// given as text with a line feed after every row but the cursor's. So the text ends in a line
-// feed exactly when the cursor stands at the left margin of an empty row. Escape sequences are
-// taken as the clearing (home, erase), the only ones the programs write.
-std::string screen_after(std::string_view bytes)
-{
-    std::vector<std::string> rows(1);
+// The rows of a terminal's screen, as the bytes sent to it (echo and output) draw them, and where
+// the cursor stands. Of the escape sequences, those the programs and wine's console write: the
+// cursor placed ("ESC [ row ; column H") or moved forward ("ESC [ n C"), the screen erased
+// ("ESC [ 2 J"), the rest of a row erased ("ESC [ K"); others (the cursor shown or hidden) change
+// nothing on the screen. With a `height`, the screen has that many rows and scrolls at the bottom,
+// as a real terminal does; without, it grows.
+struct Screen {
+    std::vector<std::string> rows{1};
     std::size_t row = 0;
     std::size_t column = 0;
+};
+
+Screen screen_of(std::string_view bytes, std::size_t height = 0)
+{
+    Screen s;
+    const auto to_row = [&](std::size_t r) {
+        s.row = r;
+        if (s.rows.size() <= r) {
+            s.rows.resize(r + 1);
+        }
+    };
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const char c = bytes[i];
-        if (c == '\x1b') {
-            while (i + 1 < bytes.size() && !std::isalpha(static_cast<unsigned char>(bytes[++i]))) {
+        if (c == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+            std::size_t end = i + 2;
+            while (end < bytes.size() && !(bytes[end] >= '@' && bytes[end] <= '~')) {
+                ++end;
             }
-            rows.assign(1, "");
-            row = column = 0;
+            const std::string parameters(bytes.substr(i + 2, end - (i + 2)));
+            const char final = end < bytes.size() ? bytes[end] : '\0';
+            i = end;
+            const int n = parameters.empty() || !std::isdigit(static_cast<unsigned char>(parameters[0]))
+                              ? 1
+                              : std::atoi(parameters.c_str());
+            if (final == 'H') {
+                const std::size_t semicolon = parameters.find(';');
+                const int r = parameters.empty() ? 1 : std::atoi(parameters.c_str());
+                const int col = semicolon == std::string::npos ? 1 : std::atoi(parameters.c_str() + semicolon + 1);
+                to_row(static_cast<std::size_t>(std::max(r, 1) - 1));
+                s.column = static_cast<std::size_t>(std::max(col, 1) - 1);
+            } else if (final == 'J' && parameters == "2") {
+                s.rows.assign(s.rows.size(), "");
+            } else if (final == 'K') {
+                if (s.column < s.rows[s.row].size()) {
+                    s.rows[s.row].resize(s.column);
+                }
+            } else if (final == 'C') {
+                s.column += static_cast<std::size_t>(n);
+            }
         } else if (c == '\r') {
-            column = 0;
+            s.column = 0;
         } else if (c == '\n') {
-            if (++row == rows.size()) {
-                rows.emplace_back();
+            if (height != 0 && s.row + 1 == height) {
+                s.rows.erase(s.rows.begin());
+                s.rows.emplace_back();
+            } else {
+                to_row(s.row + 1);
             }
         } else if (c == '\b') {
-            column -= column > 0 ? 1 : 0;
+            s.column -= s.column > 0 ? 1 : 0;
         } else if (static_cast<unsigned char>(c) >= ' ') {
-            std::string& line = rows[row];
-            line.resize(std::max(line.size(), column + 1), ' ');
-            line[column++] = c;
+            std::string& line = s.rows[s.row];
+            line.resize(std::max(line.size(), s.column + 1), ' ');
+            line[s.column++] = c;
         }
     }
+    return s;
+}
+
+// What a person sees, as text with a line feed after every row up to the cursor's: so the text
+// ends in a line feed exactly when the cursor stands at the left margin of an empty row.
+std::string screen_after(std::string_view bytes)
+{
+    const Screen s = screen_of(bytes);
     std::string shown;
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        shown += rows[r];
-        if (r < row) {
+    for (std::size_t r = 0; r < s.rows.size(); ++r) {
+        shown += s.rows[r];
+        if (r < s.row) {
             shown += '\n';
         }
     }
@@ -605,9 +650,12 @@ TEST(Terminal, BackFromAStopOutputElsewhereIsUnchanged)
     ::close(t.master);
 }
 
-// Wine's console shows a Windows program's console calls on a terminal as escape sequences: the
-// blanked screen buffer as erased lines, the cursor at the top-left corner as "ESC [ H".
-TEST(WineTerminal, TheWindowsProgramClearsTheConsoleBeforeTheFirstPrompt)
+// The Windows program on a terminal of 24 rows, through wine's console, which turns its console
+// calls into escape sequences: the screen, which held a shell's lines, is cleared and the prompt
+// stands at the top; the dialogue follows, and its listing lines stand at the left margin, in
+// order, as the last rows. Wine draws its console's changes when it gets to them, not in the order
+// they were made, so the rows of the typed keys are not compared.
+TEST(WineTerminal, TheWindowsProgramClearsTheConsoleAndListsAtTheLeftMargin)
 {
     const char* folder = std::getenv("TEST_WINE_PROGRAMS");
     if (folder == nullptr || *folder == '\0') {
@@ -615,36 +663,63 @@ TEST(WineTerminal, TheWindowsProgramClearsTheConsoleBeforeTheFirstPrompt)
     }
     const Terminal t = open_terminal();
     SKIP_WITHOUT_TERMINAL(t);
+    const std::size_t height = 24;
+    const int slave = ::open(t.slave_name.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(slave, 0);
+    const winsize size{static_cast<unsigned short>(height), 80, 0, 0};
+    ASSERT_EQ(::ioctl(slave, TIOCSWINSZ, &size), 0);
+    const std::string before = "$ earlier output\r\n$ wine avl-count.exe\r\n";
+    ASSERT_EQ(::write(slave, before.data(), before.size()), static_cast<ssize_t>(before.size()));
+    // Kept open while the program runs, so that reading the terminal waits for its output rather
+    // than failing before wine has opened the terminal.
+    const auto keep_open = std::shared_ptr<void>(nullptr, [slave](void*) { ::close(slave); });
     const std::string program = std::string(folder) + "/avl-count.exe";
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(t.master);
+        ::close(slave);
         ::setsid();
-        const int slave = ::open(t.slave_name.c_str(), O_RDWR);
-        ::ioctl(slave, TIOCSCTTY, 0);
-        ::dup2(slave, 0);
-        ::dup2(slave, 1);
-        ::dup2(slave, 2);
+        const int terminal = ::open(t.slave_name.c_str(), O_RDWR);
+        ::ioctl(terminal, TIOCSCTTY, 0);
+        ::dup2(terminal, 0);
+        ::dup2(terminal, 1);
+        ::dup2(terminal, 2);
         ::close_range(3, ~0U, 0); // wine's console server must not inherit the test's own descriptors
         ::setenv("TERM", "xterm", 1);
         ::execlp("wine", "wine", program.c_str(), static_cast<char*>(nullptr));
         std::_Exit(127);
     }
-    // Typed ahead: wine's console may hold back its last screen update until there is input.
-    ASSERT_EQ(::write(t.master, "0\r", 2), 2);
     // Wine writes the prompt's final blank as a cursor movement.
     const std::string prompt = "Indique o numero de nos a ler (0=fim):";
-    std::string shown;
-    for (int waited = 0; shown.find(prompt) == std::string::npos && waited < 60; ++waited) {
-        const std::string more = process::read_until(t.master, "never", 1);
-        shown += more;
+    std::string bytes;
+    for (int waited = 0; bytes.find(prompt) == std::string::npos && waited < 60; ++waited) {
+        bytes += process::read_until(t.master, "never", 1);
     }
-    ASSERT_NE(shown.find(prompt), std::string::npos) << "no prompt in " << shown.size() << " bytes";
-    const std::string before = shown.substr(0, shown.find(prompt));
-    EXPECT_NE(before.find("\x1b[H"), std::string::npos) << "the cursor was not put at the top-left corner";
-    EXPECT_GE(std::count(before.begin(), before.end(), '\n'), 20) << "the screen's lines were not blanked";
-    ::kill(pid, SIGKILL);
-    process::wait_for(pid);
+    ASSERT_NE(bytes.find(prompt), std::string::npos) << "no prompt in " << bytes.size() << " bytes";
+    // Typed once wine reads the terminal key by key; each key waits for the one before to be taken.
+    for (const std::string keys : {"3\r", "5\r", "-2\r", "9\r"}) {
+        ASSERT_EQ(::write(t.master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+        bytes += process::read_until(t.master, "never", 1);
+    }
+    const std::vector<std::string> listing = {" -2 com 1 ocorrencia(s)", "5 com 1 ocorrencia(s)", " 9 com 1 ocorrencia(s)"};
+    for (int waited = 0; bytes.find(listing.back()) == std::string::npos && waited < 30; ++waited) {
+        bytes += process::read_until(t.master, "never", 1);
+    }
+    EXPECT_EQ(process::wait_for(pid, 30), 0) << "avl-count.exe under wine, after its dialogue (-124: hung)";
+    bytes += shown_on(t);
+    std::vector<std::string> rows = screen_of(bytes, height).rows; // the shell's lines came through too
+    while (!rows.empty() && rows.back().empty()) {
+        rows.pop_back();
+    }
+    std::string shown;
+    for (const std::string& row : rows) {
+        shown += row + "\n";
+    }
+    ASSERT_GE(rows.size(), 1 + listing.size()) << shown;
+    EXPECT_TRUE(rows.front().starts_with(prompt)) << "the prompt is not at the top of a cleared screen:\n" << shown;
+    EXPECT_EQ(shown.find("$ "), std::string::npos) << "the shell's lines were not cleared:\n" << shown;
+    EXPECT_EQ(std::vector<std::string>(rows.end() - static_cast<std::ptrdiff_t>(listing.size()), rows.end()), listing)
+        << shown;
     ::close(t.master);
 }
 
