@@ -57,12 +57,17 @@ std::string program_to_run(const std::string& path)
     return other.empty() ? path : other;
 }
 
-// Runs `program` (or, with `wine`, has wine run it) with `arguments` after its name.
-[[noreturn]] void exec_with(const char* wine, const std::string& program, const std::vector<std::string>& arguments)
+// The WebAssembly build of the program at `path`, when the tests are asked to run those.
+std::string wasm_program(const std::string& path) { return in_folder("TEST_WASM_PROGRAMS", path, ".wasm"); }
+
+// Runs `program` (or, with a `host` such as wine or Node's WASI runner, has it run the program)
+// with `arguments` after its name.
+[[noreturn]] void exec_with(std::vector<std::string> host, const std::string& program,
+                            const std::vector<std::string>& arguments)
 {
     std::vector<char*> argv;
-    if (wine != nullptr) {
-        argv.push_back(const_cast<char*>(wine));
+    for (std::string& part : host) {
+        argv.push_back(part.data());
     }
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) {
@@ -76,7 +81,11 @@ std::string program_to_run(const std::string& path)
 [[noreturn]] void exec_in_new_session(const std::string& path, const std::vector<std::string>& arguments = {})
 {
     ::setsid();
-    exec_with(nullptr, program_to_run(path), arguments);
+    const std::string wasm = wasm_program(path);
+    if (!wasm.empty()) {
+        exec_with({"node", "--no-warnings", SOURCE_DIR "/tests/wasi_run.mjs"}, wasm, arguments);
+    }
+    exec_with({}, program_to_run(path), arguments);
 }
 
 std::string lf_line_ends(const std::string& text)
@@ -209,7 +218,7 @@ Result run_pieces(const std::string& path, std::span<const std::string_view> pie
         ::setrlimit(RLIMIT_CORE, &no_core);
         if (!windows.empty()) {
             ::setsid();
-            exec_with(wine, windows, options.arguments);
+            exec_with({wine}, windows, options.arguments);
         }
         exec_in_new_session(path, options.arguments);
     }

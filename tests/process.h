@@ -42,7 +42,9 @@ struct Options {
 // With TEST_PROGRAMS set to a folder, the program of the same name in that folder runs instead
 // (another build, such as clang's with libc++). With TEST_WINE_PROGRAMS set to a folder, the
 // Windows build of the same program in that folder runs instead, under wine, and its CR LF line
-// ends are read as LF. The same dialogue tables then check those programs.
+// ends are read as LF. With TEST_WASM_PROGRAMS set to a folder, the WebAssembly build of the same
+// program in that folder runs instead, under Node's WASI (tests/wasi_run.mjs). The same dialogue
+// tables then check those programs.
 Result run(const std::string& path, std::string_view input, const Options& options = {});
 
 // The same with the input given as pieces, so that a huge input need not sit whole in this

@@ -1,0 +1,14 @@
+# Builds the programs as WebAssembly for WASI with Debian's own clang and wasm-ld (packages
+# clang-14, lld-14, wasi-libc, libc++-14-dev-wasm32, libc++abi-14-dev-wasm32 and
+# libclang-rt-14-dev-wasm32), which find WASI's C library and libc++ without a --sysroot. The
+# programs come out as .wasm files that run under any WASI host: Node's node:wasi, or the page.
+set(CMAKE_SYSTEM_NAME WASI)
+set(CMAKE_SYSTEM_PROCESSOR wasm32)
+set(CMAKE_CXX_COMPILER clang++-14)
+set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
+set(CMAKE_EXECUTABLE_SUFFIX .wasm)
+# WASI's libc++ is built without exceptions; running out of memory ends a program through its
+# new handler, as everywhere.
+set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-Wl,--strip-all")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

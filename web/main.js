@@ -1,0 +1,76 @@
+// The page: a console (xterm.js) that runs the program chosen, and the tree of its last listing
+// drawn beside it.
+import { Terminal } from './xterm/xterm.mjs';
+import { runProgram } from './program.js';
+import { TypedInput } from './typed_input.js';
+import { ListingReader, drawTree } from './tree.js';
+
+const terminal = new Terminal({ cols: 80, rows: 24, convertEol: true, cursorBlink: true, scrollback: 100000 });
+terminal.open(document.getElementById('console'));
+const figure = document.getElementById('tree');
+const status = document.getElementById('status');
+const modules = new Map();
+let current = null; // the program running: its input, and what it wrote
+
+function chosen() {
+  return document.querySelector('input[name="program"]:checked').value;
+}
+
+async function compiled(name) {
+  if (!modules.has(name)) {
+    modules.set(name, WebAssembly.compileStreaming(fetch(`${name}.wasm`)));
+  }
+  return modules.get(name);
+}
+
+async function start() {
+  const name = chosen();
+  const run = { input: new TypedInput((text) => terminal.write(text)), output: '', errors: '' };
+  current = run;
+  terminal.reset();
+  figure.innerHTML = '<figcaption>The tree is drawn here after each listing.</figcaption>';
+  delete figure.dataset.nodes;
+  status.textContent = `${name}: starting`;
+  const kind = name === 'balanced-tree' ? 'balanced' : 'avl';
+  const listings = new ListingReader(kind, (nodes) => drawTree(figure, nodes, kind));
+  const decoder = new TextDecoder();
+  const program = runProgram(await compiled(name), name, [], run.input, (fd, bytes) => {
+    if (current !== run) {
+      return;
+    }
+    terminal.write(bytes);
+    const text = decoder.decode(bytes, { stream: true });
+    if (fd === 1) {
+      run.output += text;
+      listings.add(text);
+    } else {
+      run.errors += text;
+    }
+  });
+  status.textContent = `${name}: running`;
+  terminal.focus();
+  const exitStatus = await program.finished;
+  if (current === run) {
+    listings.end();
+    status.textContent = `${name}: ended with status ${exitStatus}. Restart to run it again.`;
+    run.exitStatus = exitStatus;
+  }
+}
+
+terminal.onData((data) => current?.input.keys(data));
+document.getElementById('restart').addEventListener('click', start);
+for (const radio of document.querySelectorAll('input[name="program"]')) {
+  radio.addEventListener('change', start);
+}
+
+// For the page's own tests: what the program wrote, and the console's text as shown.
+window.pageState = () => ({
+  program: chosen(),
+  output: current?.output ?? '',
+  errors: current?.errors ?? '',
+  exitStatus: current?.exitStatus,
+  screen: Array.from({ length: terminal.buffer.active.length },
+    (_, i) => terminal.buffer.active.getLine(i).translateToString(true)).join('\n').replace(/\n+$/, ''),
+});
+
+start();
