@@ -50,6 +50,7 @@ async function start() {
   status.textContent = `${name}: running`;
   terminal.focus();
   const exitStatus = await program.finished;
+  await new Promise((resolve) => terminal.write('', resolve)); // the console has shown all of it
   if (current === run) {
     listings.end();
     status.textContent = `${name}: ended with status ${exitStatus}. Restart to run it again.`;

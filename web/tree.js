@@ -167,7 +167,8 @@ export function drawTree(figure, nodes, kind) {
   describe(root);
 
   figure.innerHTML =
-    `<svg viewBox="0 0 ${width} ${height}" width="${width}" preserveAspectRatio="xMidYMin meet" role="img" ` +
+    `<svg viewBox="0 0 ${width} ${height}" width="${Math.max(width, Math.min(2 * width, 360))}" ` +
+    `preserveAspectRatio="xMidYMin meet" role="img" ` +
     `aria-labelledby="tree-title tree-description">` +
     `<title id="tree-title">${escape(title)}</title>` +
     `<desc id="tree-description">${escape(described.join(' '))}</desc>` +
