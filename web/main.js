@@ -16,9 +16,16 @@ function chosen() {
   return document.querySelector('input[name="program"]:checked').value;
 }
 
+// Compiled once a page. From the bytes rather than the stream, so that a host that serves .wasm
+// files under another media type than application/wasm serves them well enough.
 async function compiled(name) {
   if (!modules.has(name)) {
-    modules.set(name, WebAssembly.compileStreaming(fetch(`${name}.wasm`)));
+    modules.set(name, fetch(`${name}.wasm`).then((response) => {
+      if (!response.ok) {
+        throw new Error(`${name}.wasm: ${response.status} ${response.statusText}`);
+      }
+      return response.arrayBuffer();
+    }).then((bytes) => WebAssembly.compile(bytes)));
   }
   return modules.get(name);
 }
