@@ -104,6 +104,7 @@ void Blocks::add_block()
     const std::size_t size = next_block_size_;
     void* base = allocate(size);
     blocks_.push_back(Block{base, size});
+    reserved_ += size;
     next_ = static_cast<std::byte*>(base);
     room_ = size;
     if (next_block_size_ < large_block) {

@@ -22,6 +22,9 @@ public:
     // new-handler, as operator new does.
     void* take(std::size_t size, std::size_t align);
 
+    // The bytes of all the blocks taken from the system so far.
+    std::size_t reserved() const { return reserved_; }
+
     static constexpr std::size_t large_block = 2 * 1024 * 1024;
 
 private:
@@ -35,6 +38,7 @@ private:
     std::byte* next_ = nullptr;
     std::size_t room_ = 0;
     std::size_t next_block_size_ = 16 * 1024; // grows to `large_block` so small trees stay small
+    std::size_t reserved_ = 0;
 };
 
 // Nodes of one type only, so that how many it has made is how many nodes its tree has made
@@ -51,6 +55,7 @@ public:
     }
 
     std::size_t made() const { return made_; }
+    std::size_t reserved() const { return blocks_.reserved(); } // the memory behind the nodes
 
 private:
     Blocks blocks_;
