@@ -45,16 +45,18 @@ bool is_file(int fd)
 #endif
 }
 
-// Writes all of `text` to standard output and closes it: true, or false after "erro de escrita".
-bool say(std::string_view text)
+// Writes all of `text` to standard output and closes it; gives the exit status.
+int say(std::string_view text)
 {
     system_io::write_all(1, text.data(), text.size());
-    if (!system_io::close_output(1)) {
-        static constexpr char message[] = "erro de escrita\n";
-        system_io::report(message, sizeof message - 1);
-        return false;
-    }
-    return true;
+    return system_io::close_output(1) ? 0 : 1;
+}
+
+// Says why the program failed, and gives its exit status.
+int failure(std::string_view message)
+{
+    system_io::report(message.data(), message.size());
+    return 1;
 }
 
 } // namespace
@@ -90,19 +92,13 @@ int StandardConsole::finish()
     console.in.end_at_margin();
     console.out.flush();
     if (!system_io::close_output(1)) {
-        static constexpr char message[] = "erro de escrita\n";
-        system_io::report(message, sizeof message - 1);
         return 1;
     }
     if (console.in.in_utf16()) {
-        static constexpr char message[] = "entrada em UTF-16: salve o arquivo como texto simples (ANSI ou UTF-8)\n";
-        system_io::report(message, sizeof message - 1);
-        return 1;
+        return failure("entrada em UTF-16: salve o arquivo como texto simples (ANSI ou UTF-8)\n");
     }
     if (console.in.read_failed()) {
-        static constexpr char message[] = "erro de leitura\n";
-        system_io::report(message, sizeof message - 1);
-        return 1;
+        return failure("erro de leitura\n");
     }
     return 0;
 }
@@ -113,13 +109,13 @@ int run_program(int argc, char** argv, const About& about, void (*dialogue)(Cons
         const std::string usage = std::string("uso: ") + about.name + " < entrada\n";
         const std::string_view argument = argv[1];
         if (argc == 2 && argument == "--help") {
-            return say(usage + about.summary + "\n") ? 0 : 1;
+            return say(usage + about.summary + "\n");
         }
         if (argc == 2 && argument == "--version") {
-            return say(std::string(about.name) + " " PROGRAM_VERSION "\n") ? 0 : 1;
+            return say(std::string(about.name) + " " PROGRAM_VERSION "\n");
         }
         system_io::report(usage.data(), usage.size());
-        return 2;
+        return 2; // a mistake in the command, not a failure of the program
     }
     StandardConsole standard;
     if (!standard.console.in.in_utf16()) {

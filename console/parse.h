@@ -63,7 +63,7 @@ public:
         return false;
     }
 
-    bool has_digits() const { return stage_ == Stage::digits || (stage_ == Stage::done && value_.started()); }
+    bool has_digits() const { return value_.started(); }
     char sign() const { return sign_; } // '+', '-', or 0 for none
     const Value& value() const { return value_; }
 

@@ -95,14 +95,23 @@ long write_some(int fd, const char* bytes, std::size_t size)
     return until_done(fd, true, [&] { return os_write(fd, bytes, size); });
 }
 
+namespace {
+
+void report_write_error()
+{
+    static constexpr char message[] = "erro de escrita\n";
+    report(message, sizeof message - 1);
+}
+
+} // namespace
+
 void write_all(int fd, const char* bytes, std::size_t size)
 {
     while (size > 0) {
         const long written = write_some(fd, bytes, size);
         if (written <= 0) {
             if (!(written < 0 && reader_gone(fd, errno))) {
-                static constexpr char message[] = "erro de escrita\n";
-                report(message, sizeof message - 1);
+                report_write_error();
             }
             std::_Exit(1);
         }
@@ -126,10 +135,14 @@ void write_quietly(int fd, const char* bytes, std::size_t size)
 bool close_output(int fd)
 {
 #ifdef _WIN32
-    return _close(fd) == 0;
+    const bool closed = _close(fd) == 0;
 #else
-    return ::close(fd) == 0 || errno == EINTR;
+    const bool closed = ::close(fd) == 0 || errno == EINTR;
 #endif
+    if (!closed) {
+        report_write_error();
+    }
+    return closed;
 }
 
 void report(const char* message, std::size_t size) { write_quietly(2, message, size); }

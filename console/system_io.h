@@ -27,9 +27,10 @@ void write_all(int fd, const char* bytes, std::size_t size);
 // program's, such as an escape sequence to the terminal.
 void write_quietly(int fd, const char* bytes, std::size_t size);
 
-// Closes the output `fd`; false when the close reports a failure, as a file system that writes
-// late (a network file system, a quota) reports a write that did not reach the disk. An
-// interrupted close has still closed the descriptor, and counts as done.
+// Closes the output `fd`; false, after "erro de escrita" on standard error, when the close reports
+// a failure, as a file system that writes late (a network file system, a quota) reports a write
+// that did not reach the disk. An interrupted close has still closed the descriptor, and counts as
+// done.
 bool close_output(int fd);
 
 // Writes a message to standard error, as well as it can: nothing is left to report its failure to.

@@ -18,10 +18,21 @@ namespace console {
 
 #ifdef _WIN32
 
+namespace {
+
+// The console window's screen, whatever the standard handles are; INVALID_HANDLE_VALUE without a
+// console.
+HANDLE open_console_screen()
+{
+    return CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+}
+
+} // namespace
+
 void clear_terminal()
 {
-    HANDLE screen = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE screen = open_console_screen();
     if (screen == INVALID_HANDLE_VALUE) {
         return;
     }
@@ -39,8 +50,7 @@ void clear_terminal()
 
 void write_to_terminal(std::string_view text)
 {
-    HANDLE screen = CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE screen = open_console_screen();
     if (screen == INVALID_HANDLE_VALUE) {
         return;
     }
