@@ -5,8 +5,29 @@ import { runProgram } from './program.js';
 import { TypedInput } from './typed_input.js';
 import { ListingReader, drawTree } from './tree.js';
 
-const terminal = new Terminal({ cols: 80, rows: 24, convertEol: true, cursorBlink: true, scrollback: 100000 });
-terminal.open(document.getElementById('console'));
+const fontSize = 14;
+const fontFamily = 'ui-monospace, monospace';
+const terminal = new Terminal({
+  cols: 80, rows: 24, fontSize, fontFamily, convertEol: true, cursorBlink: true, scrollback: 100000,
+});
+const consoleSection = document.getElementById('console');
+terminal.open(consoleSection);
+
+// Eighty columns where they fit; on a narrow screen (a phone) as many as the width holds, so that
+// the page never scrolls sideways. Longer lines wrap.
+function fitColumns() {
+  const context = document.createElement('canvas').getContext('2d');
+  context.font = `${fontSize}px ${fontFamily}`;
+  const cell = context.measureText('W').width;
+  const padding = 12;
+  const room = document.querySelector('main').clientWidth - padding;
+  const cols = Math.max(20, Math.min(80, Math.floor(room / cell)));
+  if (cols !== terminal.cols) {
+    terminal.resize(cols, terminal.rows);
+  }
+}
+fitColumns();
+window.addEventListener('resize', fitColumns);
 const figure = document.getElementById('tree');
 const status = document.getElementById('status');
 const modules = new Map();
@@ -77,8 +98,10 @@ window.pageState = () => ({
   output: current?.output ?? '',
   errors: current?.errors ?? '',
   exitStatus: current?.exitStatus,
-  screen: Array.from({ length: terminal.buffer.active.length },
-    (_, i) => terminal.buffer.active.getLine(i).translateToString(true)).join('\n').replace(/\n+$/, ''),
+  // The rows as lines: a row that continues a wrapped line joins it.
+  screen: Array.from({ length: terminal.buffer.active.length }, (_, i) => terminal.buffer.active.getLine(i))
+    .map((row, i) => (i > 0 && row.isWrapped ? '' : '\n') + row.translateToString(true)).join('')
+    .slice(1).replace(/\n+$/, ''),
 });
 
 start();

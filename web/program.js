@@ -33,6 +33,21 @@ export function runProgram(module, name, args, input, output) {
   const bytes = () => new Uint8Array(instance.exports.memory.buffer);
   const encoder = new TextEncoder();
   const argv = [name, ...args].map((a) => encoder.encode(a + '\0'));
+  // The buffers a read or a write names: each an address and a length in the program's memory.
+  const buffers = (iovs, count) => Array.from({ length: count }, (_, i) => ({
+    base: memory().getUint32(iovs + 8 * i, true),
+    length: memory().getUint32(iovs + 8 * i + 4, true),
+  }));
+  // The console (descriptors 0 to 2) in a WASI record of `size` bytes at `at`: all zeros, but for
+  // its file type, a character device that cannot seek, which is what isatty asks.
+  const describeConsole = (fd, at, size, typeAt) => {
+    if (fd > 2) {
+      return ERRNO_BADF;
+    }
+    bytes().fill(0, at, at + size);
+    memory().setUint8(at + typeAt, FILETYPE_CHARACTER_DEVICE);
+    return ERRNO_SUCCESS;
+  };
 
   const wasi = {
     args_sizes_get(countPtr, sizePtr) {
@@ -61,9 +76,7 @@ export function runProgram(module, name, args, input, output) {
         return ERRNO_BADF;
       }
       let written = 0;
-      for (let i = 0; i < iovsLen; i++) {
-        const base = memory().getUint32(iovs + 8 * i, true);
-        const length = memory().getUint32(iovs + 8 * i + 4, true);
+      for (const { base, length } of buffers(iovs, iovsLen)) {
         output(fd, bytes().slice(base, base + length));
         written += length;
       }
@@ -78,11 +91,8 @@ export function runProgram(module, name, args, input, output) {
         instance.exports.asyncify_stop_rewind();
         state = 'running';
       }
-      let room = 0;
-      for (let i = 0; i < iovsLen; i++) {
-        room += memory().getUint32(iovs + 8 * i + 4, true);
-      }
-      const taken = input.take(room);
+      const room = buffers(iovs, iovsLen);
+      const taken = input.take(room.reduce((n, b) => n + b.length, 0));
       if (taken === null) {
         // Nothing typed yet: suspend here, and come back to this very call once there is.
         const data = instance.exports.suspended_stack();
@@ -93,9 +103,7 @@ export function runProgram(module, name, args, input, output) {
         return ERRNO_SUCCESS;
       }
       let done = 0;
-      for (let i = 0; i < iovsLen && done < taken.length; i++) {
-        const base = memory().getUint32(iovs + 8 * i, true);
-        const length = memory().getUint32(iovs + 8 * i + 4, true);
+      for (const { base, length } of room) {
         const part = taken.subarray(done, done + length);
         bytes().set(part, base);
         done += part.length;
@@ -103,29 +111,8 @@ export function runProgram(module, name, args, input, output) {
       memory().setUint32(readPtr, done, true);
       return ERRNO_SUCCESS;
     },
-    // The console is a terminal: a character device that cannot seek, which is what isatty asks.
-    fd_fdstat_get(fd, statPtr) {
-      if (fd > 2) {
-        return ERRNO_BADF;
-      }
-      const view = memory();
-      for (let i = 0; i < 24; i++) {
-        view.setUint8(statPtr + i, 0);
-      }
-      view.setUint8(statPtr, FILETYPE_CHARACTER_DEVICE);
-      return ERRNO_SUCCESS;
-    },
-    fd_filestat_get(fd, statPtr) {
-      if (fd > 2) {
-        return ERRNO_BADF;
-      }
-      const view = memory();
-      for (let i = 0; i < 64; i++) {
-        view.setUint8(statPtr + i, 0);
-      }
-      view.setUint8(statPtr + 16, FILETYPE_CHARACTER_DEVICE);
-      return ERRNO_SUCCESS;
-    },
+    fd_fdstat_get: (fd, statPtr) => describeConsole(fd, statPtr, 24, 0),
+    fd_filestat_get: (fd, statPtr) => describeConsole(fd, statPtr, 64, 16),
     fd_seek() {
       return ERRNO_SPIPE;
     },

@@ -79,29 +79,29 @@ export class TypedInput {
     if (this.sent.length === 0) {
       return this.ended ? new Uint8Array(0) : null;
     }
-    const first = this.sent[0];
-    if (first.length <= size) {
-      this.sent.shift();
-      if (this.sent.length === 0 || first.length === size) {
-        return first;
+    // As much as fits, across sends: a paste makes many at once.
+    const parts = [];
+    let total = 0;
+    while (this.sent.length > 0 && total < size) {
+      const part = this.sent[0].subarray(0, size - total);
+      if (part.length === this.sent[0].length) {
+        this.sent.shift();
+      } else {
+        this.sent[0] = this.sent[0].subarray(part.length);
       }
-      // Several sends at once, as a paste makes them: hand out as many as fit.
-      const parts = [first];
-      let total = first.length;
-      while (this.sent.length > 0 && total + this.sent[0].length <= size) {
-        total += this.sent[0].length;
-        parts.push(this.sent.shift());
-      }
-      const joined = new Uint8Array(total);
-      let at = 0;
-      for (const part of parts) {
-        joined.set(part, at);
-        at += part.length;
-      }
-      return joined;
+      parts.push(part);
+      total += part.length;
     }
-    this.sent[0] = first.subarray(size);
-    return first.subarray(0, size);
+    if (parts.length === 1) {
+      return parts[0];
+    }
+    const joined = new Uint8Array(total);
+    let at = 0;
+    for (const part of parts) {
+      joined.set(part, at);
+      at += part.length;
+    }
+    return joined;
   }
 
   arrival() {
