@@ -146,6 +146,9 @@ bool LineInput::fill()
         // All of it was echoed, byte 26 and what follows included.
         echo_ends_line_ = buffer_[data_end_ - 1] == '\n';
         written_at_echo_ = tied_->bytes_written();
+        if (std::memchr(fresh, '\n', static_cast<std::size_t>(got)) != nullptr) {
+            tied_->line_ended_on_screen();
+        }
     }
     if (const void* stop = std::memchr(fresh, substitute, static_cast<std::size_t>(got))) {
         data_end_ = static_cast<std::size_t>(static_cast<const char*>(stop) - buffer_.get());

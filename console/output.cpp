@@ -59,6 +59,13 @@ void Output::write_line_again()
     flush();
 }
 
+void Output::line_ended_on_screen()
+{
+    flush();
+    open_line_.clear();
+    open_line_kept_ = true;
+}
+
 void Output::write_blanks(std::size_t count)
 {
     while (count > 0) {

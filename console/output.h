@@ -28,6 +28,10 @@ public:
     // for a screen whose last lines someone else wrote. A line too long to keep is not written.
     void write_line_again();
 
+    // The screen's line has ended by other means than this output (an Enter typed and echoed):
+    // what write_line_again writes starts after it.
+    void line_ended_on_screen();
+
     // What an output kept in memory has received since the last call.
     std::string take_text();
 

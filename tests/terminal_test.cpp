@@ -46,8 +46,13 @@ Terminal open_terminal()
     return t;
 }
 
+// Skipped where no pseudo-terminal can be had, but under CI, which must not pass with these tests
+// left out, a failure.
 #define SKIP_WITHOUT_TERMINAL(t)                                                                                       \
     if ((t).slave_name.empty()) {                                                                                      \
+        if (std::getenv("CI") != nullptr) {                                                                            \
+            FAIL() << "no pseudo-terminal can be opened here, and CI needs these tests";                               \
+        }                                                                                                              \
         GTEST_SKIP() << "no pseudo-terminal can be opened here";                                                       \
     }
 
@@ -595,39 +600,57 @@ void stop_and_continue_as_a_shell_does(pid_t pid, const Terminal& t, const std::
     ASSERT_EQ(::kill(pid, SIGCONT), 0);
 }
 
-TEST(Terminal, BackFromAStopThePromptIsShownAgain)
+// Stopped at a prompt and brought back, a program writes the one prompt being answered again:
+// what it wrote since the screen's last line end, where the Enter that was typed, and echoed, ends
+// a line as the program's own line ends do. Earlier prompts, each answered on its own line, are
+// not written again.
+TEST(Terminal, BackFromAStopThePromptBeingAnsweredIsShownAgain)
 {
     struct Case {
+        std::string row;
         std::string program;
         std::string name;
         std::vector<Typed> before; // typed before the stop
         std::string prompt;        // waiting at the stop
-        std::string then;          // typed after the continue
-        std::string screen_after_fg;
+        int stops;
+        std::string then; // typed after the last continue, up to the program's end
     };
+    std::vector<Typed> seventy_keys = {{count_prompt, "71\r"}};
+    for (int i = 1; i <= 70; ++i) {
+        seventy_keys.push_back({"no " + std::to_string(i) + ": ", std::to_string(i) + "\r"});
+    }
     const Case cases[] = {
-        {AVL_COUNT, "avl-count", {}, count_prompt, "0\r", count_prompt + "0\n"},
-        {AVL_INSERT_REMOVE, "avl-insert-remove", {{count_or_enter, "1\r"}, {"no 1: ", "8\r"}}, text::removal_prompt,
-         "\r", text::removal_prompt + "\n"},
+        {"the count prompt", AVL_COUNT, "avl-count", {}, count_prompt, 1, "0\r"},
+        {"the third key prompt", AVL_COUNT, "avl-count", {{count_prompt, "3\r"}, {"no 1: ", "3\r"}, {"no 2: ", "5\r"}},
+         "Forneca o no 3: ", 1, "7\r"},
+        {"a key prompt after 70 keys", AVL_COUNT, "avl-count", seventy_keys, "Forneca o no 71: ", 1, "0\r"},
+        {"the value prompt after one value", BALANCED_TREE, "balanced-tree",
+         {{count_prompt, "2\r"}, {value_prompt, "a\r"}}, value_prompt, 1, "b\r"},
+        {"the removal prompt after a listing", AVL_INSERT_REMOVE, "avl-insert-remove",
+         {{count_or_enter, "1\r"}, {"no 1: ", "8\r"}}, text::removal_prompt, 1, "\r"},
+        {"stopped twice in a row", AVL_COUNT, "avl-count", {{count_prompt, "2\r"}, {"no 1: ", "4\r"}},
+         "Forneca o no 2: ", 2, "6\r"},
     };
     for (const Case& c : cases) {
         const Terminal t = open_terminal();
         SKIP_WITHOUT_TERMINAL(t);
         const pid_t pid = start_on_terminal(c.program, t, {.as_a_shell_leaves_it = true});
         for (const Typed& step : c.before) {
-            ASSERT_TRUE(process::read_until(t.master, step.wait_for).ends_with(step.wait_for)) << c.name;
+            ASSERT_TRUE(process::read_until(t.master, step.wait_for).ends_with(step.wait_for)) << c.row;
             ASSERT_EQ(::write(t.master, step.keys.data(), step.keys.size()), static_cast<ssize_t>(step.keys.size()));
         }
-        std::string bytes = process::read_until(t.master, c.prompt);
-        ASSERT_TRUE(bytes.ends_with(c.prompt)) << c.name;
-        stop_and_continue_as_a_shell_does(pid, t, c.name);
-        bytes = process::read_until(t.master, "$ fg\r\n" + c.name + "\r\n" + c.prompt);
-        ASSERT_TRUE(bytes.ends_with(c.prompt)) << c.name << ": after fg the screen shows " << screen_after(bytes);
+        ASSERT_TRUE(process::read_until(t.master, c.prompt).ends_with(c.prompt)) << c.row;
+        const std::string back = "$ fg\r\n" + c.name + "\r\n";
+        for (int stop = 0; stop < c.stops; ++stop) {
+            stop_and_continue_as_a_shell_does(pid, t, c.name);
+            const std::string bytes = process::read_until(t.master, back + c.prompt, 5);
+            const std::size_t at = bytes.rfind(back);
+            ASSERT_NE(at, std::string::npos) << c.row << ": " << bytes;
+            EXPECT_EQ(bytes.substr(at + back.size()), c.prompt) << c.row << ", stop " << stop + 1;
+        }
         ASSERT_EQ(::write(t.master, c.then.data(), c.then.size()), static_cast<ssize_t>(c.then.size()));
-        bytes += process::read_until(t.master, "\x01 until the program ends", 5);
-        EXPECT_EQ(process::wait_for(pid, 10), 0) << c.name;
-        const std::string screen = screen_after(bytes);
-        EXPECT_TRUE(screen.ends_with("$ fg\n" + c.name + "\n" + c.screen_after_fg)) << c.name << ": " << screen;
+        process::read_until(t.master, "\x01 until the program ends", 5);
+        EXPECT_EQ(process::wait_for(pid, 10), 0) << c.row;
         ::close(t.master);
     }
 }
