@@ -112,9 +112,11 @@ void LineInput::after_interruption()
     }
 }
 
+// A file may come in short reads (a network file system, a byte at a time): reading goes on until
+// the start is known.
 void LineInput::read_start()
 {
-    if (data_end_ == 0 && !source_done_) {
+    while (!start_settled_ && !source_done_) {
         fill();
     }
 }

@@ -32,20 +32,3 @@ void notice_continue() {}
 bool continued() { return false; }
 
 } // namespace console
-
-// The page suspends a program while its read waits for the person (Binaryen's Asyncify) and keeps
-// the program's call stack here meanwhile: the first two words say where the free room begins and
-// ends, as Asyncify wants them.
-namespace {
-alignas(16) unsigned char suspended_stack[64 * 1024];
-}
-
-extern "C" __attribute__((export_name("suspended_stack"))) void* suspended_stack_address()
-{
-    return suspended_stack;
-}
-
-extern "C" __attribute__((export_name("suspended_stack_size"))) unsigned suspended_stack_size()
-{
-    return sizeof suspended_stack;
-}

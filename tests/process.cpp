@@ -83,7 +83,10 @@ std::string wasm_program(const std::string& path) { return in_folder("TEST_WASM_
     ::setsid();
     const std::string wasm = wasm_program(path);
     if (!wasm.empty()) {
-        exec_with({"node", "--no-warnings", SOURCE_DIR "/tests/wasi_run.mjs"}, wasm, arguments);
+        // Node's own WASI, or another runner named by TEST_WASM_RUNNER (the page's WASI layer).
+        const char* runner = std::getenv("TEST_WASM_RUNNER");
+        exec_with({"node", "--no-warnings", runner != nullptr && *runner != '\0' ? runner : SOURCE_DIR "/tests/wasi_run.mjs"},
+                  wasm, arguments);
     }
     exec_with({}, program_to_run(path), arguments);
 }

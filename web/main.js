@@ -1,107 +1,151 @@
-// The page: a console (xterm.js) that runs the program chosen, and the tree of its last listing
-// drawn beside it.
-import { Terminal } from './xterm/xterm.mjs';
-import { runProgram } from './program.js';
-import { TypedInput } from './typed_input.js';
-import { ListingReader, drawTree } from './tree.js';
+// The page: the console (xterm.js) and the drawing, wired to one Session. Everything the page
+// does with a program is in session.js; here are the keys, the buttons, and what is shown.
+import { Terminal } from './xterm/xterm.js';
+import { drawTree, labelSize } from './drawing.js';
+import { Session } from './session.js';
+
+document.getElementById('serve-hint').remove(); // the modules have loaded: the hint does not apply
 
 const fontSize = 14;
 const fontFamily = 'ui-monospace, monospace';
 const terminal = new Terminal({
   cols: 80, rows: 24, fontSize, fontFamily, convertEol: true, cursorBlink: true, scrollback: 100000,
+  screenReaderMode: true,
 });
-const consoleSection = document.getElementById('console');
-terminal.open(consoleSection);
+const consoleElement = document.getElementById('console');
+terminal.open(consoleElement);
 
-// Eighty columns where they fit; on a narrow screen (a phone) as many as the width holds, so that
-// the page never scrolls sideways. Longer lines wrap.
-function fitColumns() {
+// As many columns as fit, 80 at most, so that a phone never scrolls sideways (longer lines wrap);
+// as many rows as fit the window, 24 at most, so that the line being typed is always in view.
+function fit() {
   const context = document.createElement('canvas').getContext('2d');
   context.font = `${fontSize}px ${fontFamily}`;
   const cell = context.measureText('W').width;
   const padding = 12;
   const room = document.querySelector('main').clientWidth - padding;
   const cols = Math.max(20, Math.min(80, Math.floor(room / cell)));
-  if (cols !== terminal.cols) {
-    terminal.resize(cols, terminal.rows);
+  const screen = consoleElement.querySelector('.xterm-screen');
+  const rowHeight = screen && screen.clientHeight > 0 ? screen.clientHeight / terminal.rows : fontSize * 1.2;
+  const rows = Math.max(4, Math.min(24, Math.floor((window.innerHeight - 2 * padding) / rowHeight)));
+  if (cols !== terminal.cols || rows !== terminal.rows) {
+    terminal.resize(cols, rows);
   }
 }
-fitColumns();
-window.addEventListener('resize', fitColumns);
-const figure = document.getElementById('tree');
+fit();
+window.addEventListener('resize', fit);
+
+// The keys as at a terminal, where the browser has its own use for them: Tab and Shift+Tab move to
+// the next control; Ctrl+V and Ctrl+Shift+V paste; Ctrl+C copies when text is selected (without a
+// selection it reaches the program as an interrupt). Returning false leaves a key to the browser.
+terminal.attachCustomKeyEventHandler((event) => {
+  const key = event.key.toLowerCase();
+  if (event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+    return false;
+  }
+  if ((event.ctrlKey || event.metaKey) && key === 'v') {
+    return false;
+  }
+  if ((event.ctrlKey || event.metaKey) && key === 'c' && (event.shiftKey || terminal.hasSelection())) {
+    return false;
+  }
+  return true;
+});
+
 const status = document.getElementById('status');
-const modules = new Map();
-let current = null; // the program running: its input, and what it wrote
+const announce = document.getElementById('announce');
+const drawing = document.getElementById('drawing');
+const caption = document.getElementById('tree-caption');
+const textVersion = document.getElementById('tree-text');
+const emptyCaption = 'The tree is drawn here after each listing.';
+const measureContext = document.createElement('canvas').getContext('2d');
+measureContext.font = `${labelSize}px ${fontFamily}`;
+let listings = 0;
 
-function chosen() {
-  return document.querySelector('input[name="program"]:checked').value;
+function clearDrawing() {
+  drawing.innerHTML = '';
+  caption.textContent = emptyCaption;
+  textVersion.textContent = 'No tree yet.';
+  delete drawing.dataset.nodes;
 }
 
-// Compiled once a page. From the bytes rather than the stream, so that a host that serves .wasm
-// files under another media type than application/wasm serves them well enough.
-async function compiled(name) {
-  if (!modules.has(name)) {
-    modules.set(name, fetch(`${name}.wasm`).then((response) => {
-      if (!response.ok) {
-        throw new Error(`${name}.wasm: ${response.status} ${response.statusText}`);
-      }
-      return response.arrayBuffer();
-    }).then((bytes) => WebAssembly.compile(bytes)));
+const session = new Session({
+  write: (text) => terminal.write(text),
+  columns: () => terminal.cols,
+  status: (text) => {
+    status.textContent = text;
+  },
+  listing: (nodes, kind) => {
+    const tree = drawTree(nodes, kind, (text) => measureContext.measureText(text).width);
+    drawing.innerHTML = tree.svg;
+    caption.textContent = `${tree.title} ${tree.note}`.trim();
+    textVersion.textContent = tree.description || tree.title;
+    drawing.dataset.nodes = String(nodes.length);
+    announce.textContent = tree.title;
+    listings++;
+  },
+  ended: () => {},
+});
+
+const programButtons = [...document.querySelectorAll('button[data-program]')];
+const chosen = () => programButtons.find((b) => b.getAttribute('aria-pressed') === 'true').dataset.program;
+
+function start(name, { focus }) {
+  for (const button of programButtons) {
+    button.setAttribute('aria-pressed', String(button.dataset.program === name));
   }
-  return modules.get(name);
-}
-
-async function start() {
-  const name = chosen();
-  const run = { input: new TypedInput((text) => terminal.write(text)), output: '', errors: '' };
-  current = run;
   terminal.reset();
-  figure.innerHTML = '<figcaption>The tree is drawn here after each listing.</figcaption>';
-  delete figure.dataset.nodes;
-  status.textContent = `${name}: starting`;
-  const kind = name === 'balanced-tree' ? 'balanced' : 'avl';
-  const listings = new ListingReader(kind, (nodes) => drawTree(figure, nodes, kind));
-  const decoder = new TextDecoder();
-  const program = runProgram(await compiled(name), name, [], run.input, (fd, bytes) => {
-    if (current !== run) {
-      return;
-    }
-    terminal.write(bytes);
-    const text = decoder.decode(bytes, { stream: true });
-    if (fd === 1) {
-      run.output += text;
-      listings.add(text);
-    } else {
-      run.errors += text;
-    }
-  });
-  status.textContent = `${name}: running`;
-  terminal.focus();
-  const exitStatus = await program.finished;
-  await new Promise((resolve) => terminal.write('', resolve)); // the console has shown all of it
-  if (current === run) {
-    listings.end();
-    status.textContent = `${name}: ended with status ${exitStatus}. Restart to run it again.`;
-    run.exitStatus = exitStatus;
+  clearDrawing();
+  announce.textContent = '';
+  session.start(name);
+  if (focus) {
+    terminal.focus();
   }
 }
 
-terminal.onData((data) => current?.input.keys(data));
-document.getElementById('restart').addEventListener('click', start);
-for (const radio of document.querySelectorAll('input[name="program"]')) {
-  radio.addEventListener('change', start);
+// A program button, by a click or by Enter or Space on it, starts that program (again, when it is
+// the one chosen) and takes the keys to the console; moving between the buttons starts nothing.
+for (const button of programButtons) {
+  button.addEventListener('click', () => start(button.dataset.program, { focus: true }));
 }
+document.getElementById('restart').addEventListener('click', () => start(chosen(), { focus: true }));
+document.getElementById('end-input').addEventListener('click', () => {
+  session.endInput();
+  terminal.focus();
+});
+// Text that arrives with no key behind it (an input method inserting a character, a phone's
+// on-screen keyboard, whose keys are unidentified) comes as an input event alone, which xterm
+// leaves to the page in screen-reader mode.
+terminal.onData((data) => session.keys(data));
+let keyBehind = false;
+const keysArea = consoleElement.querySelector('textarea');
+keysArea.addEventListener('keydown', (event) => {
+  keyBehind = event.key !== 'Unidentified' && event.keyCode !== 229;
+}, true);
+keysArea.addEventListener('keyup', () => {
+  keyBehind = false;
+}, true);
+keysArea.addEventListener('input', (event) => {
+  if (event.inputType === 'insertText' && event.data && !keyBehind) {
+    session.keys(event.data);
+  }
+  keyBehind = false;
+});
 
 // For the page's own tests: what the program wrote, and the console's text as shown.
 window.pageState = () => ({
-  program: chosen(),
-  output: current?.output ?? '',
-  errors: current?.errors ?? '',
-  exitStatus: current?.exitStatus,
+  program: session.run?.name,
+  output: session.run?.output ?? '',
+  errors: session.run?.errors ?? '',
+  exitStatus: session.run?.exitStatus,
+  ended: session.run?.ended ?? false,
+  status: status.textContent,
+  listings,
   // The rows as lines: a row that continues a wrapped line joins it.
   screen: Array.from({ length: terminal.buffer.active.length }, (_, i) => terminal.buffer.active.getLine(i))
     .map((row, i) => (i > 0 && row.isWrapped ? '' : '\n') + row.translateToString(true)).join('')
     .slice(1).replace(/\n+$/, ''),
 });
+window.pageConsole = { selectAll: () => terminal.selectAll(), clearSelection: () => terminal.clearSelection() };
 
-start();
+clearDrawing();
+start(chosen(), { focus: false });

@@ -1,23 +1,30 @@
-// The page in a real browser: Debian's chromium, driven by playwright-core, against the page in
-// build/web served as plain files. Each program's dialogue is typed and its output compared with
-// the native program's on the same input; the drawing is checked against the listing; the ends of
-// input, a paste, restarting and switching are tried; a screenshot of each program's page is saved.
+// The page in real browsers, chromium, Firefox and WebKit, each driven by the person's own key
+// events, against the page in build/web served by real static servers. Each program's dialogue is
+// typed and its output compared with the native program's on the same input; every drawn tree is
+// checked against the listing (each node's parent and side, each label whole and legible); the
+// keys, the keyboard alone, axe-core's WCAG 2.1 A and AA rules, pastes, restarting, switching and
+// the failure paths are tried; screenshots go to build/web-test.
 //
-//   node tests/web/page_test.mjs        (after `cmake --workflow --preset web` and the test preset)
+//   node tests/web/page_test.mjs     (after `cmake --workflow --preset web` and the test preset,
+//                                     and `npm ci` in tests/web)
 //
-// CHROMIUM names the browser (default /usr/bin/chromium); NATIVE_PROGRAMS the folder of the native
-// programs (default build/test/bin); SCREENSHOTS where the screenshots go (default build/web-test).
+// BROWSERS names the engines (default chromium,firefox,webkit); NATIVE_PROGRAMS the folder of the
+// native programs (default build/test/bin); SCREENSHOTS where the screenshots go.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { serve } from './static_server.mjs';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { engines, openBrowser } from './drivers.mjs';
+import { proxy, serve } from './servers.mjs';
 
-const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const here = dirname(fileURLToPath(import.meta.url));
+const root = join(here, '..', '..');
+const site = join(root, 'build', 'web');
 const native = process.env.NATIVE_PROGRAMS ?? join(root, 'build', 'test', 'bin');
 const screenshots = process.env.SCREENSHOTS ?? join(root, 'build', 'web-test');
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const clear = '\x1b[H\x1b[2J\x1b[3J';
 mkdirSync(screenshots, { recursive: true });
 
@@ -27,171 +34,481 @@ function nativeOutput(program, input) {
   return run.stdout.toString('utf8');
 }
 
-// The listing's nodes as the native program wrote them: labels in order, and the root's (the
-// shallowest line).
-function listed(output, kind) {
-  const lines = output.split('\n').map((l) => l.replace(/^.*: /, ''));
-  const nodes = kind === 'balanced'
-    ? lines.filter((l) => l.length > 0 && Array.from(l.trimStart()).length <= 1).map((l) => ({ depth: l.length - Array.from(l.trimStart() || ' ').length, label: l.trimStart() || '\u2423' }))
-    : lines.map((l) => /^( *)(-?\d+) com (\d+) ocorrencia/.exec(l)).filter(Boolean)
-      .map((m) => ({ depth: m[1].length, label: m[3] === '1' ? m[2] : `${m[2]} \u00d7${m[3]}` }));
-  const root = nodes.reduce((best, n) => (best === null || n.depth < best.depth ? n : best), null);
-  return { labels: nodes.map((n) => n.label), root: root?.label };
+// The nodes of the last listing in `output`, as the native program wrote them: depth and label.
+// No listing line holds ": ", and the listing follows a prompt on its line: the listing is what
+// comes after the last prompt but for one still waiting at the end.
+function lastListing(output, kind) {
+  let text = output.endsWith(': ') ? output.slice(0, output.lastIndexOf('\n') + 1) : output;
+  text = text.slice(text.lastIndexOf(': ') + 2);
+  return text.split('\n').slice(0, -1).map((line) => {
+    const m = kind === 'avl' ? /^( *)(-?\d+) com (\d+) ocorrencia\(s\)$/.exec(line) : /^( *)([\s\S])$/u.exec(line);
+    assert.ok(m, `a listing line: ${JSON.stringify(line)}`);
+    const code = m[2].codePointAt(0);
+    const label = kind === 'avl' ? (m[3] === '1' ? m[2] : `${m[2]} \u00d7${m[3]}`)
+      : m[2] === ' ' ? '\u2423' : code < 32 ? String.fromCodePoint(0x2400 + code) : m[2];
+    return { depth: m[1].length, label };
+  });
+}
+
+// Parents and sides from depths in order, found as a reader would: the shallowest node of a
+// stretch is its root.
+function expectedShape(depths) {
+  const parent = depths.map(() => -1);
+  const side = depths.map(() => null);
+  const build = (from, to, above, which) => {
+    if (from < to) {
+      let top = from;
+      for (let i = from; i < to; i++) {
+        top = depths[i] < depths[top] ? i : top;
+      }
+      parent[top] = above;
+      side[top] = which;
+      build(from, top, top, 'left');
+      build(top + 1, to, top, 'right');
+    }
+  };
+  build(0, depths.length, -1, null);
+  return { parent, side };
 }
 
 const failures = [];
+let prefix = '';
 async function check(name, body) {
   try {
     await body();
-    console.log(`ok   ${name}`);
+    console.log(`ok   ${prefix}${name}`);
   } catch (error) {
-    failures.push(name);
-    console.log(`FAIL ${name}\n${error.stack ?? error}`);
+    failures.push(prefix + name);
+    console.log(`FAIL ${prefix}${name}\n${error.stack ?? error}`);
   }
 }
 
-const site = await serve(join(root, 'build', 'web'));
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-  args: ['--no-sandbox'],
-});
-const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
-const pageErrors = [];
-page.on('pageerror', (error) => pageErrors.push(error.message));
-
-const state = () => page.evaluate(() => window.pageState());
-const waitFor = (predicate, what, timeout = 10000) =>
-  page.waitForFunction(predicate, null, { timeout }).catch(() => {
-    throw new Error(`waited ${timeout} ms for ${what}`);
+// The checks on one browser, `b`, on the page at `url`.
+function checksFor(b, engine) {
+  const state = () => b.evaluate(() => window.pageState());
+  const until = async (predicate, what, timeoutMs = 15000) => {
+    const start = Date.now();
+    for (;;) {
+      const s = await state().catch(() => null);
+      if (s && predicate(s)) {
+        return s;
+      }
+      if (Date.now() - start > timeoutMs) {
+        throw new Error(`waited ${timeoutMs} ms for ${what}; the page: ${JSON.stringify(s)?.slice(0, 600)}`);
+      }
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  };
+  const prompted = (s) => s.output.endsWith(': ') && !s.ended;
+  const ended = (s) => s.ended;
+  const focused = () => b.evaluate(() => {
+    const e = document.activeElement;
+    return e?.closest('#console') ? 'console' : e?.dataset?.program ?? e?.id ?? e?.tagName;
   });
 
-// Starts `program` afresh: chosen, or restarted when it is the one chosen already.
-async function choose(program) {
-  const radio = page.locator(`input[value="${program}"]`);
-  if (await radio.isChecked()) {
-    await page.locator('#restart').click();
-  } else {
-    await radio.check();
+  // Starts `program` by a click on its button, and waits for its first prompt.
+  async function choose(program) {
+    await b.click(`button[data-program="${program}"]`);
+    await until((s) => s.program === program && prompted(s) && s.output.length < 100, `${program}'s first prompt`);
   }
-  await waitFor(() => window.pageState().output.endsWith(': '), `${program}'s first prompt`);
-  await page.locator('#console').click();
-}
 
-async function typeLines(lines) {
-  for (const line of lines) {
-    const before = (await state()).output.length;
-    await page.keyboard.type(line);
-    await page.keyboard.press('Enter');
-    // The program answers each line with a prompt or a listing before the next is typed.
-    await page.waitForFunction((n) => window.pageState().output.length > n || window.pageState().exitStatus !== undefined, before);
+  async function typeLines(lines) {
+    for (const line of lines) {
+      const before = (await state()).output.length;
+      if (line) {
+        await b.type(line);
+      }
+      await b.press('Enter');
+      await until((s) => s.output.length > before || s.ended, 'an answer to the line');
+    }
   }
-}
 
-async function drawing() {
-  return page.evaluate(() => ({
-    count: document.querySelectorAll('#tree svg g.node').length,
-    nodes: document.getElementById('tree').dataset.nodes,
-    labels: Array.from(document.querySelectorAll('#tree svg g.node text')).map((t) => t.textContent),
-    root: document.querySelector('#tree svg g.root text')?.textContent,
-    title: document.querySelector('#tree svg title')?.textContent,
-    caption: document.querySelector('#tree figcaption')?.textContent,
-  }));
-}
-
-await page.goto(site.url);
-
-// Each program, typed as a person types it: the program's output is the native one's, after the
-// clearing, and the drawing holds the listing's nodes with the root on top.
-const dialogues = [
-  { program: 'avl-count', kind: 'avl', lines: ['4', '5', '-2', '9', '5'] },
-  { program: 'avl-insert-remove', kind: 'avl', lines: ['3', '1', '2', '3', '2', ''] },
-  { program: 'balanced-tree', kind: 'balanced', lines: ['3', 'A', ' ', '\u00e7ao'] },
-];
-for (const d of dialogues) {
-  await check(`${d.program}: typed dialogue, output and drawing`, async () => {
-    await choose(d.program);
-    await typeLines(d.lines);
-    await waitFor(() => window.pageState().exitStatus !== undefined, `${d.program} to end`);
-    const expected = nativeOutput(d.program, d.lines.join('\n') + '\n');
-    const got = await state();
-    assert.equal(got.exitStatus, 0);
-    assert.equal(got.errors, '');
-    assert.equal(got.output, clear + expected);
-    // The last listing: after the last removal for avl-insert-remove.
-    const last = expected.slice(expected.lastIndexOf(': ', expected.lastIndexOf('ocorrencia(s)')) + 2);
-    const want = listed(d.kind === 'avl' && d.program === 'avl-insert-remove' ? last : expected, d.kind);
-    const drawn = await drawing();
-    assert.equal(drawn.count, want.labels.length, 'nodes drawn');
-    assert.deepEqual(drawn.labels, want.labels, 'labels, in order');
-    assert.equal(drawn.root, want.root, "the root's label");
-    assert.match(drawn.title, new RegExp(`^A tree of ${want.labels.length} node`), 'the text version');
-    await page.screenshot({ path: join(screenshots, `${d.program}.png`) });
-  });
-}
-
-// Ctrl-D on an empty line and Ctrl-Z end the input at a key prompt: the listing follows on a line
-// of its own, as at a terminal.
-for (const [key, shown] of [['Control+D', ''], ['Control+Z', '^Z']]) {
-  await check(`avl-count: ${key} ends the input`, async () => {
-    await choose('avl-count');
-    await typeLines(['2', '7']);
-    await page.keyboard.press(key);
-    await waitFor(() => window.pageState().exitStatus !== undefined, 'the program to end');
-    const got = await state();
-    assert.equal(got.exitStatus, 0);
-    assert.equal(got.screen, `Indique o numero de nos a ler (0=fim): 2\nForneca o no 1: 7\nForneca o no 2: ${shown}\n7 com 1 ocorrencia(s)`);
-    assert.equal((await drawing()).count, 1);
-  });
-}
-
-// A paste of a thousand keys is read as a file holding them would be: the same listing. The tree,
-// of hundreds of nodes, shows its top levels and says so.
-await check('avl-count: a paste of 1,000 keys', async () => {
-  await choose('avl-count');
-  let input = '1000\n';
-  for (let i = 0; i < 1000; i++) {
-    input += `${(i * 7919) % 600 - 300}\n`;
-  }
-  await page.evaluate((text) => {
+  const paste = (text) => b.evaluate((pasted) => {
     const target = document.querySelector('#console textarea');
     const data = new DataTransfer();
-    data.setData('text/plain', text);
-    target.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-  }, input);
-  await waitFor(() => window.pageState().exitStatus !== undefined, 'the listing of the paste', 20000);
-  const got = await state();
-  assert.equal(got.output, clear + nativeOutput('avl-count', input));
-  const drawn = await drawing();
-  assert.equal(drawn.nodes, '600', 'the listing read whole');
-  assert.ok(drawn.count > 0 && drawn.count <= 255, `at most 255 nodes drawn, not ${drawn.count}`);
-  assert.match(drawn.caption, /Showing the top \d+ of \d+ levels/);
-});
+    data.setData('text/plain', pasted);
+    const event = new ClipboardEvent('paste', { bubbles: true, cancelable: true });
+    // Firefox gives a built event no data of its own.
+    Object.defineProperty(event, 'clipboardData', { value: data });
+    target.dispatchEvent(event);
+  }, text);
 
-// Restart runs the program afresh; choosing another program starts that one.
-await check('restart and switching start afresh', async () => {
-  await choose('avl-count');
-  await typeLines(['1', '42']);
-  await waitFor(() => window.pageState().exitStatus !== undefined, 'the program to end');
-  await page.locator('#restart').click();
-  await waitFor(() => window.pageState().screen.length > 0, 'the first prompt again, on the console');
-  let got = await state();
-  assert.equal(got.output, clear + 'Indique o numero de nos a ler (0=fim): ');
-  assert.equal(got.screen, 'Indique o numero de nos a ler (0=fim): ');
-  assert.equal((await drawing()).count, 0, 'the old tree is gone');
-  await page.locator('#console').click();
-  await page.keyboard.type('2');
-  await page.locator('input[value="avl-insert-remove"]').check();
-  await waitFor(() => window.pageState().output.endsWith(': '), "the other program's prompt");
-  got = await state();
-  assert.equal(got.program, 'avl-insert-remove');
-  assert.equal(got.output, clear + 'Indique o numero de nos a ler (<enter>=fim): ');
-});
+  // The drawing as the browser lays it out.
+  const drawn = () => b.evaluate(() => {
+    const svg = document.querySelector('#drawing svg');
+    const box = (e) => {
+      const r = e.getBBox();
+      return { x: r.x, y: r.y, w: r.width, h: r.height };
+    };
+    return {
+      size: svg ? { w: svg.width.baseVal.value, h: svg.height.baseVal.value } : null,
+      nodes: Array.from(document.querySelectorAll('#drawing g.node'), (g) => ({
+        label: g.querySelector('text').textContent,
+        node: box(g.querySelector('rect')),
+        text: box(g.querySelector('text')),
+        cssHeight: g.querySelector('text').getBoundingClientRect().height,
+        root: g.classList.contains('root'),
+      })),
+      edges: Array.from(document.querySelectorAll('#drawing line'),
+        (l) => [l.x1.baseVal.value, l.y1.baseVal.value, l.x2.baseVal.value, l.y2.baseVal.value]),
+      caption: document.getElementById('tree-caption').textContent,
+      text: document.getElementById('tree-text').textContent,
+      described: svg?.getAttribute('aria-describedby'),
+    };
+  });
 
-await check('no errors in the page', async () => {
-  assert.deepEqual(pageErrors, []);
-});
+  // The drawing against the listing `nodes` (depth and label, in order): the same labels in the
+  // same order, each node's parent and side as the listing says, every label whole inside its
+  // node and the drawing, none over another, none below 12 CSS pixels.
+  async function drawingMatches(nodes, what) {
+    const d = await drawn();
+    assert.deepEqual(d.nodes.map((n) => n.label), nodes.map((n) => n.label), `${what}: the labels, in order`);
+    const centre = (n) => `${n.node.x + n.node.w / 2},${n.node.y + n.node.h / 2}`;
+    const at = new Map(d.nodes.map((n, i) => [centre(n), i]));
+    const parent = nodes.map(() => -1);
+    const side = nodes.map(() => null);
+    for (const [x1, y1, x2, y2] of d.edges) {
+      const p = at.get(`${x1},${y1}`);
+      const c = at.get(`${x2},${y2}`);
+      assert.ok(p !== undefined && c !== undefined, `${what}: an edge from node to node`);
+      parent[c] = p;
+      side[c] = x2 < x1 ? 'left' : 'right';
+    }
+    const expected = expectedShape(nodes.map((n) => n.depth));
+    assert.deepEqual(parent, expected.parent, `${what}: each node's parent`);
+    assert.deepEqual(side, expected.side, `${what}: each node's side`);
+    const slack = 0.5;
+    for (const [i, n] of d.nodes.entries()) {
+      const name = `${what}: label ${JSON.stringify(n.label)}`;
+      assert.ok(n.cssHeight >= 12, `${name} is ${n.cssHeight} px tall`);
+      assert.ok(n.text.x >= n.node.x - slack && n.text.x + n.text.w <= n.node.x + n.node.w + slack, `${name} inside its node`);
+      assert.ok(n.node.x >= -slack && n.node.x + n.node.w <= d.size.w + slack, `${name} inside the drawing`);
+      assert.ok(n.node.y >= -slack && n.node.y + n.node.h <= d.size.h + slack, `${name} inside the drawing`);
+      if (i > 0) {
+        const before = d.nodes[i - 1];
+        assert.ok(before.text.x + before.text.w <= n.text.x, `${name} over the one before it`);
+      }
+    }
+    return d;
+  }
 
-await browser.close();
-await site.stop();
+  const dialogues = [
+    { program: 'avl-count', kind: 'avl', lines: ['4', '5', '-2', '9', '5'] },
+    { program: 'avl-insert-remove', kind: 'avl', lines: ['3', '1', '2', '3', '2', ''] },
+    { program: 'balanced-tree', kind: 'balanced', lines: ['3', 'A', ' ', '\u00e7ao'] },
+  ];
+
+  return {
+    async dialogues(tag) {
+      for (const d of dialogues) {
+        await check(`${d.program}: typed dialogue, output and drawing`, async () => {
+          await choose(d.program);
+          await typeLines(d.lines);
+          const got = await until(ended, `${d.program} to end`);
+          const expected = nativeOutput(d.program, d.lines.join('\n') + '\n');
+          assert.equal(got.exitStatus, 0);
+          assert.equal(got.errors, '');
+          assert.equal(got.output, clear + expected);
+          const drawing = await drawingMatches(lastListing(expected, d.kind), d.program);
+          assert.ok(drawing.nodes.find((n) => n.root), 'the root is marked');
+          assert.equal(drawing.described, 'tree-text', 'the text version is the description');
+          await b.screenshot(join(screenshots, `${engine}-${tag}-${d.program}.png`));
+        });
+      }
+    },
+
+    async all() {
+      await this.dialogues('http.server');
+
+      // Each drawn tree against its listing: extreme keys with counts, trees of 31, 127 and 1,023
+      // nodes, and values that cannot be seen.
+      const keys = (count) => Array.from({ length: count }, (_, i) => String(((i * 7919) % 100003) - 50000));
+      const trees = [
+        { name: 'extreme keys with counts', program: 'avl-count', kind: 'avl',
+          input: ['7', '-2147483648', '2147483647', '-1000000', '-2147483648', '-2147483648', '1234567890', '0'] },
+        { name: 'a count on a negative key', program: 'avl-count', kind: 'avl', input: ['2', '-100000', '-100000'] },
+        { name: '31 nodes', program: 'avl-count', kind: 'avl', input: ['31', ...keys(31)] },
+        { name: '127 nodes', program: 'avl-count', kind: 'avl', input: ['127', ...keys(127)] },
+        { name: '1,023 nodes', program: 'avl-count', kind: 'avl', input: ['1023', ...keys(1023)] },
+        { name: 'a blank and a tab', program: 'balanced-tree', kind: 'balanced', input: ['3', 'A', ' ', '\t'] },
+      ];
+      for (const t of trees) {
+        await check(`the drawing: ${t.name}`, async () => {
+          await choose(t.program);
+          const input = t.input.join('\n') + '\n';
+          await paste(input);
+          await until(ended, 'the listing', 30000);
+          const expected = lastListing(nativeOutput(t.program, input), t.kind);
+          const d = await drawingMatches(expected, t.name);
+          assert.equal(d.nodes.length, expected.length, 'drawn whole');
+          if (t.kind === 'balanced') {
+            assert.match(d.text, /\u2423 \(blank\)/);
+            assert.match(d.text, /\u2409 \(tab\)/);
+          }
+          if (t.name === '127 nodes') {
+            await b.screenshot(join(screenshots, `${engine}-tree-127.png`));
+          }
+        });
+      }
+
+      // Ctrl-D on an empty line, Ctrl-Z and the end-of-input control end the input at a key
+      // prompt: the listing follows on a line of its own.
+      for (const [way, shown] of [['Control+D', ''], ['Control+Z', '^Z'], ['the end-of-input control', '']]) {
+        await check(`avl-count: ${way} ends the input`, async () => {
+          await choose('avl-count');
+          await typeLines(['2', '7']);
+          if (way.startsWith('the')) {
+            await b.click('#end-input');
+          } else {
+            await b.press(way);
+          }
+          const got = await until((s) => s.ended && s.screen.includes('Enter or Restart runs it again'), 'the end said');
+          assert.equal(got.exitStatus, 0);
+          assert.match(got.screen, new RegExp(`^Indique o numero de nos a ler \\(0=fim\\): 2\nForneca o no 1: 7\nForneca o no 2: ${shown.replace('^', '\\^')}\n7 com 1 ocorrencia\\(s\\)\n`));
+        });
+      }
+
+      await check('the keys: Ctrl+V, F1 to F4, arrows, a tab erased, Ctrl+C with and without a selection, typing after the end', async () => {
+        await choose('avl-count');
+        await b.press('Control+V');
+        await b.press('Control+Shift+V');
+        for (const key of ['F1', 'F2', 'F3', 'F4', 'ArrowUp', 'ArrowLeft']) {
+          await b.press(key);
+        }
+        await paste('1\t7');
+        await b.press('Backspace');
+        await b.press('Backspace');
+        await b.type('4');
+        await b.press('Enter');
+        await until((s) => s.output.endsWith('Forneca o no 1: '), 'the key prompt');
+        let s = await state();
+        assert.equal(s.screen, 'Indique o numero de nos a ler (0=fim): 14\nForneca o no 1: ', 'the screen shows what the program read');
+        // A selection is copied, not taken for an interrupt.
+        await b.evaluate(() => window.pageConsole.selectAll());
+        const copied = b.evaluate(() => new Promise((resolve) => {
+          document.addEventListener('copy', () => resolve(true), { once: true });
+          setTimeout(() => resolve(false), 3000);
+        }));
+        await b.press('Control+C');
+        assert.equal(await copied, true, 'Ctrl+C with a selection copies');
+        s = await state();
+        assert.equal(s.ended, false, 'Ctrl+C with a selection does not interrupt');
+        await b.click('#console');
+        await b.evaluate(() => window.pageConsole.clearSelection());
+        await b.press('Control+C');
+        s = await until(ended, 'the interrupt');
+        assert.equal(s.exitStatus, 130);
+        assert.match(s.status, /Ctrl-C: status 130/);
+        assert.match(s.screen, /Forneca o no 1: \^C/);
+        const screen = s.screen;
+        await b.type('55');
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        assert.equal((await state()).screen, screen, 'nothing echoed after the end');
+        await b.press('Enter');
+        await until((t) => !t.ended && prompted(t) && t.screen === 'Indique o numero de nos a ler (0=fim): ', 'Enter to run the program again');
+      });
+
+      await check('a paste reads like a typed session', async () => {
+        await choose('avl-insert-remove');
+        await paste('2\n8\n3\n8\n\n');
+        const s = await until(ended, 'the end of the paste');
+        assert.equal(s.screen, [
+          'Indique o numero de nos a ler (<enter>=fim): 2', 'Forneca o no 1: 8', 'Forneca o no 2: 3',
+          ' 3 com 1 ocorrencia(s)', '8 com 1 ocorrencia(s)', 'Forneca o no a remover (<enter> para encerrar): 8',
+          '3 com 1 ocorrencia(s)', 'Forneca o no a remover (<enter> para encerrar): ',
+        ].join('\n') + '\n' + s.screen.split('\n').pop());
+      });
+
+      await check('Restart during a paste of 20,000 keys', async () => {
+        await choose('avl-count');
+        await paste(['20000', ...keys(20000)].join('\n') + '\n');
+        await until((s) => s.output.includes('Forneca o no 100: '), 'the paste under way');
+        await b.click('#restart');
+        const s = await until((t) => prompted(t) && t.output.length < 100, 'the program started afresh');
+        assert.equal(s.output, clear + 'Indique o numero de nos a ler (0=fim): ');
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        assert.equal((await state()).output, s.output, 'the old run is gone');
+      });
+
+      await check('the keyboard alone: each program, then Restart', async () => {
+        await b.goto(pageUrl);
+        await until(prompted, 'the first prompt');
+        assert.notEqual(await focused(), 'console', 'the console does not take the focus at load');
+        await b.press('Tab');
+        assert.equal(await focused(), 'avl-count');
+        await b.press('Tab');
+        assert.equal(await focused(), 'avl-insert-remove', 'moving between programs');
+        await b.press('Shift+Tab');
+        await b.press('Enter');
+        assert.equal(await focused(), 'console');
+        await until(prompted, 'avl-count');
+        await typeLines(['1', '5']);
+        await until(ended, 'avl-count to end');
+        // Out of the console, back to the next program.
+        await b.press('Shift+Tab');
+        assert.equal(await focused(), 'end-input', 'Shift+Tab leaves the console');
+        await b.press('Shift+Tab');
+        await b.press('Shift+Tab');
+        await b.press('Shift+Tab');
+        assert.equal(await focused(), 'avl-insert-remove');
+        await b.press('Enter');
+        await until((s) => s.program === 'avl-insert-remove' && prompted(s), 'avl-insert-remove');
+        await typeLines(['1', '9', '9', '']);
+        await until(ended, 'avl-insert-remove to end');
+        await b.press('Tab');
+        assert.notEqual(await focused(), 'console', 'Tab leaves the console');
+        await b.press('Shift+Tab');
+        await b.press('Shift+Tab');
+        await b.press('Shift+Tab');
+        await b.press('Shift+Tab');
+        assert.equal(await focused(), 'balanced-tree');
+        await b.press('Enter');
+        await until((s) => s.program === 'balanced-tree' && prompted(s), 'balanced-tree');
+        await typeLines(['1', 'x']);
+        let s = await until(ended, 'balanced-tree to end');
+        assert.equal(s.output, clear + nativeOutput('balanced-tree', '1\nx\n'));
+        await b.press('Shift+Tab');
+        await b.press('Shift+Tab');
+        assert.equal(await focused(), 'restart');
+        await b.press('Enter');
+        s = await until((t) => t.program === 'balanced-tree' && prompted(t) && !t.screen.includes('\n'), 'the restart');
+        assert.equal(await focused(), 'console');
+      });
+
+      await check('axe-core: no WCAG 2.1 A or AA violation, before and after a listing', async () => {
+        await b.evaluate((source) => {
+          if (!window.axe) {
+            const script = document.createElement('script');
+            script.textContent = source;
+            document.head.append(script);
+          }
+        }, axeSource);
+        const violations = () => b.evaluate(() => window.axe.run(document, {
+          runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
+        }).then((r) => r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)));
+        assert.deepEqual(await violations(), []);
+        await choose('avl-count');
+        await typeLines(['2', '1', '2']);
+        await until(ended, 'the listing');
+        assert.deepEqual(await violations(), []);
+      });
+
+      await check('a listing is announced in a sentence; the text version is not', async () => {
+        const a = await b.evaluate(() => ({
+          announced: document.getElementById('announce').textContent,
+          live: document.getElementById('announce').getAttribute('aria-live'),
+          treeLive: document.getElementById('tree').getAttribute('aria-live'),
+          screenReader: document.querySelector('#console .xterm-accessibility') !== null,
+        }));
+        assert.equal(a.announced, 'A tree of 2 nodes, root 1.');
+        assert.equal(a.live, 'polite');
+        assert.equal(a.treeLive, null);
+        assert.equal(a.screenReader, true, "the console's screen-reader mode");
+      });
+
+      for (const [width, height] of [[375, 667], [667, 375]]) {
+        await check(`a ${width}×${height} screen: the console fits, the line typed in view`, async () => {
+          await b.setViewport(width, height);
+          await b.goto(pageUrl);
+          await until(prompted, 'the first prompt');
+          await b.click('#console');
+          await typeLines(['3', '1', '2']);
+          const fit = await b.evaluate(() => {
+            const box = document.querySelector('#console').getBoundingClientRect();
+            return { height: box.height, window: window.innerHeight, scrollsSideways: document.documentElement.scrollWidth > window.innerWidth };
+          });
+          assert.ok(fit.height <= fit.window, `the console is ${fit.height} px tall in a window of ${fit.window}`);
+          assert.equal(fit.scrollsSideways, false);
+          await b.screenshot(join(screenshots, `${engine}-${width}x${height}.png`));
+          await b.setViewport(1280, 800);
+        });
+      }
+    },
+
+    async failures(proxied) {
+      await check('a download that fails is said, and Restart tries again', async () => {
+        proxied.rules.set('/avl-insert-remove.wasm', { status: 404, times: 1 });
+        await b.goto(proxied.url);
+        await until(prompted, 'the first prompt');
+        await b.click('button[data-program="avl-insert-remove"]');
+        let s = await until((t) => t.ended, 'the failure said');
+        assert.match(s.status, /avl-insert-remove could not be loaded .*404.*Restart tries again/);
+        assert.match(s.screen, /could not be loaded/);
+        await b.click('#restart');
+        s = await until((t) => prompted(t) && t.program === 'avl-insert-remove', 'the program, once it downloads');
+        assert.equal(s.status, 'avl-insert-remove: running');
+      });
+      await check('a program that traps is said', async () => {
+        // A program whose start is WebAssembly's unreachable.
+        proxied.rules.set('/balanced-tree.wasm', { body: Buffer.from('0061736d01000000010401600000030201000503010001' +
+          '071302065f73746172740000066d656d6f727902000a05010300000b', 'hex') });
+        await b.goto(proxied.url);
+        await until(prompted, 'the first prompt');
+        await b.click('button[data-program="balanced-tree"]');
+        const s = await until((t) => t.ended && t.program === 'balanced-tree', 'the failure said');
+        assert.match(s.status, /balanced-tree stopped on an error in the program/);
+        proxied.rules.delete('/balanced-tree.wasm');
+      });
+      await check('a slow first download, then a quick switch: the status names the program chosen', async () => {
+        proxied.rules.set('/avl-count.wasm', { delayMs: 1500, times: 1 });
+        await b.goto(proxied.url);
+        await b.click('button[data-program="balanced-tree"]');
+        await until((s) => s.program === 'balanced-tree' && prompted(s), 'balanced-tree');
+        await new Promise((resolve) => setTimeout(resolve, 2000));
+        const s = await state();
+        assert.equal(s.status, 'balanced-tree: running');
+        assert.equal(s.program, 'balanced-tree');
+      });
+    },
+  };
+}
+
+let pageUrl;
+const chosen = (process.env.BROWSERS ?? engines.join(',')).split(',');
+const pythonServer = await serve('http.server', site);
+const busybox = await serve('busybox', site);
+const proxied = await proxy(pythonServer.url);
+for (const engine of chosen) {
+  prefix = `${engine}: `;
+  let b;
+  try {
+    b = await openBrowser(engine);
+  } catch (error) {
+    failures.push(`${engine}: the browser`);
+    console.log(`FAIL ${engine}: the browser did not start\n${error.stack ?? error}`);
+    continue;
+  }
+  try {
+    const checks = checksFor(b, engine);
+    pageUrl = pythonServer.url;
+    await b.goto(pageUrl);
+    await b.evaluate(() => {
+      window.pageErrors = [];
+      window.addEventListener('error', (e) => window.pageErrors.push(String(e.message)));
+      window.addEventListener('unhandledrejection', (e) => window.pageErrors.push(String(e.reason)));
+    });
+    await checks.all();
+    await check('no errors in the page', async () => {
+      assert.deepEqual(await b.evaluate(() => window.pageErrors ?? []), []);
+    });
+    pageUrl = busybox.url;
+    prefix = `${engine}, busybox httpd: `;
+    await b.goto(pageUrl);
+    await checks.dialogues('busybox');
+    prefix = `${engine}: `;
+    await checks.failures(proxied);
+    await check('opened from the disk, the page says how to serve it', async () => {
+      await b.goto(pathToFileURL(join(site, 'index.html')).href);
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      const hint = await b.evaluate(() => document.getElementById('serve-hint')?.textContent ?? '');
+      assert.match(hint, /web server/);
+    });
+  } finally {
+    await b.close();
+  }
+}
+await proxied.stop();
+pythonServer.stop();
+busybox.stop();
 console.log(failures.length === 0 ? 'all page tests passed' : `${failures.length} page test(s) failed`);
 process.exitCode = failures.length === 0 ? 0 : 1;

@@ -1,0 +1,232 @@
+// The page's parts that need no browser, as the page has them in build/web (its prompts are made
+// at build time): the line discipline of the console, the listing read into a tree, the drawing's
+// layout. Run with `node --test tests/web/` after `cmake --workflow --preset web`.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const page = process.env.PAGE_DIR ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'web');
+const load = (file) => import(pathToFileURL(join(page, file)).href);
+const { CursorColumn, TypedInput } = await load('typed_input.js');
+const { ListingReader, shapeOf, labelOf } = await load('listing.js');
+const { drawTree, mostDrawn } = await load('drawing.js');
+
+// A console of `columns` columns with `prompt` shown; `keys` typed (each string one event); what
+// the program reads, line by line, and a model screen's last row as the echo leaves it.
+function typed(keys, { prompt = 'P: ', columns = 80 } = {}) {
+  const screen = new ScreenModel(columns);
+  const cursor = new CursorColumn(columns);
+  screen.write(prompt);
+  cursor.advance(prompt);
+  const input = new TypedInput((text) => screen.write(text), cursor);
+  const read = [];
+  for (const k of keys) {
+    input.keys(k);
+    for (let bytes = input.take(1 << 16); bytes !== null; bytes = input.take(1 << 16)) {
+      read.push(new TextDecoder().decode(bytes));
+      if (bytes.length === 0) {
+        break;
+      }
+    }
+  }
+  return { read, screen: screen.text() };
+}
+
+// Just enough of a terminal to check what the echo draws: printing with wrap, CR, LF, cursor up,
+// forward, erase to the end of the screen.
+class ScreenModel {
+  constructor(columns) {
+    this.columns = columns;
+    this.rows = [[]];
+    this.row = 0;
+    this.column = 0;
+    this.full = false;
+  }
+
+  write(text) {
+    for (let i = 0; i < text.length; i++) {
+      const c = text[i];
+      if (c === '\r') {
+        this.column = 0;
+        this.full = false;
+      } else if (c === '\n') {
+        this.row++;
+        this.rows[this.row] ??= [];
+        this.full = false;
+      } else if (c === '\x1b') {
+        const m = /^\x1b\[(\d*)([A-Za-z])/.exec(text.slice(i));
+        const n = Number(m[1]) || 1;
+        if (m[2] === 'A') {
+          this.row = Math.max(0, this.row - n);
+        } else if (m[2] === 'C') {
+          this.column = Math.min(this.columns - 1, this.column + n);
+        } else if (m[2] === 'J') {
+          this.rows[this.row].length = this.column;
+          this.rows.length = this.row + 1;
+        }
+        this.full = false;
+        i += m[0].length - 1;
+      } else {
+        if (this.full) {
+          this.row++;
+          this.rows[this.row] ??= [];
+          this.column = 0;
+          this.full = false;
+        }
+        this.rows[this.row][this.column] = c;
+        if (this.column === this.columns - 1) {
+          this.full = true;
+        } else {
+          this.column++;
+        }
+      }
+    }
+  }
+
+  text() {
+    return this.rows.map((r) => Array.from(r, (c) => c ?? ' ').join('').trimEnd()).join('\n').replace(/\n+$/, '');
+  }
+}
+
+test('the keys reach the program as at a terminal, and the screen shows what it reads', () => {
+  const cases = [
+    { name: 'a line', keys: ['1', '2', '\r'], read: ['12\n'], screen: 'P: 12' },
+    { name: 'Tab then Backspace', keys: ['1', '\t', '7', '\x7f', '\x7f', '4', '\r'], read: ['14\n'], screen: 'P: 14' },
+    { name: 'a tab reaches the program', keys: ['\t', 'x', '\r'], read: ['\tx\n'], screen: 'P:      x' },
+    { name: 'arrows and F1 to F4 type nothing', keys: ['\x1b[A', '\x1bOP', '\x1bOQ', '\x1bOR', '\x1bOS', '\x1b[15~', '5', '\r'],
+      read: ['5\n'], screen: 'P: 5' },
+    { name: 'Ctrl-D on an empty line ends the input', keys: ['\x04'], read: [''], screen: 'P:' },
+    { name: 'Ctrl-D after text sends it', keys: ['7', '\x04'], read: ['7'], screen: 'P: 7' },
+    { name: 'Ctrl-Z sends byte 26', keys: ['7', '\x1a'], read: ['7\x1a'], screen: 'P: 7^Z' },
+    { name: 'Backspace on an empty line', keys: ['\x7f', '3', '\r'], read: ['3\n'], screen: 'P: 3' },
+    { name: 'a wide character', keys: ['\u4e2d', '\x7f', 'a', '\r'], read: ['a\n'], screen: 'P: a' },
+  ];
+  for (const c of cases) {
+    const { read, screen } = typed(c.keys);
+    assert.deepEqual(read, c.read, c.name);
+    assert.equal(screen.split('\n')[0], c.screen, c.name);
+  }
+});
+
+test('Backspace across a wrapped row erases what the screen shows', () => {
+  const keys = [...'abcdefghij', '\x7f', '\x7f', '\x7f', 'X', '\r'];
+  const { read, screen } = typed(keys, { columns: 8 });
+  assert.deepEqual(read, ['abcdefgX\n']);
+  assert.equal(screen, 'P: abcde\nfgX');
+});
+
+test('a paste is read a line at a time, each line echoed when it is read', () => {
+  const screen = new ScreenModel(80);
+  const cursor = new CursorColumn(80);
+  const input = new TypedInput((text) => screen.write(text), cursor);
+  input.keys('3\r5\r7\r');
+  let shown = '';
+  for (const prompt of ['A: ', 'B: ', 'C: ']) {
+    screen.write(prompt);
+    cursor.advance(prompt);
+    shown += prompt;
+    assert.notEqual(input.take(100), null);
+  }
+  assert.equal(screen.text(), 'A: 3\nB: 5\nC: 7');
+  assert.equal(input.take(100), null, 'nothing more was sent');
+});
+
+test('after the program, keys are neither taken nor echoed', () => {
+  const screen = new ScreenModel(80);
+  const input = new TypedInput((text) => screen.write(text), new CursorColumn(80));
+  input.close();
+  input.keys('9\r');
+  assert.equal(input.take(10), null);
+  assert.equal(screen.text(), '');
+});
+
+// The tree of a listing, found independently: the shallowest node of a stretch is its root.
+function expectedShape(depths) {
+  const parent = depths.map(() => -1);
+  const side = depths.map(() => null);
+  const build = (from, to, above, which) => {
+    if (from >= to) {
+      return;
+    }
+    let root = from;
+    for (let i = from; i < to; i++) {
+      root = depths[i] < depths[root] ? i : root;
+    }
+    parent[root] = above;
+    side[root] = which;
+    build(from, root, root, 'left');
+    build(root + 1, to, root, 'right');
+  };
+  build(0, depths.length, -1, null);
+  return { parent, side };
+}
+
+test('a listing read into a tree: parents and sides as the depths say', () => {
+  const listings = [
+    [0],
+    [1, 0],
+    [0, 1],
+    [1, 0, 1],
+    [2, 1, 2, 0, 2, 1, 2],
+    [1, 2, 0, 2, 1, 3, 2],
+  ];
+  for (const depths of listings) {
+    const shape = shapeOf(depths.map((depth) => ({ depth })));
+    const expected = expectedShape(depths);
+    assert.deepEqual(shape.parent, expected.parent, String(depths));
+    for (let i = 0; i < depths.length; i++) {
+      const side = shape.parent[i] < 0 ? null : shape.left[shape.parent[i]] === i ? 'left' : 'right';
+      assert.equal(side, expected.side[i], `${depths}: node ${i}`);
+      assert.equal(shape.depth[i], depths[i], `${depths}: depth of node ${i}`);
+    }
+  }
+});
+
+test('listings are found in the output however it is cut', () => {
+  const output = 'Indique o numero de nos a ler (<enter>=fim): Forneca o no 1: Forneca o no 2: ' +
+    ' 5 com 1 ocorrencia(s)\n8 com 2 ocorrencia(s)\n' +
+    'Forneca o no a remover (<enter> para encerrar): 8 com 2 ocorrencia(s)\n' +
+    'Forneca o no a remover (<enter> para encerrar): ' +
+    'Forneca o no a remover (<enter> para encerrar): ';
+  for (const size of [1, 3, 7, output.length]) {
+    const found = [];
+    const reader = new ListingReader('avl', (nodes) => found.push(nodes.map((n) => labelOf(n, 'avl'))));
+    for (let i = 0; i < output.length; i += size) {
+      reader.add(output.slice(i, i + size));
+    }
+    reader.end();
+    assert.deepEqual(found, [['5', '8 \u00d72'], ['8 \u00d72'], []], `in pieces of ${size}`);
+  }
+});
+
+test('the drawing gives every label room of its own, and draws up to 1,023 nodes whole', () => {
+  const measure = (text) => 8.4 * Array.from(text).length;
+  const balanced = (count) => {
+    const nodes = [];
+    const fill = (from, to, depth) => {
+      if (from < to) {
+        const middle = Math.floor((from + to) / 2);
+        fill(from, middle, depth + 1);
+        nodes.push({ depth, key: String(-2147483648 + middle), count: 1000 });
+        fill(middle + 1, to, depth + 1);
+      }
+    };
+    fill(0, count, 0);
+    return nodes;
+  };
+  for (const count of [1, 31, 1023, 1024]) {
+    const tree = drawTree(balanced(count), 'avl', measure);
+    const boxes = [...tree.svg.matchAll(/<rect x="([-\d.]+)" y="[-\d.]+" width="([\d.]+)"/g)]
+      .map((m) => ({ from: Number(m[1]), to: Number(m[1]) + Number(m[2]) }));
+    const labels = [...tree.svg.matchAll(/<text[^>]*>([^<]*)</g)].map((m) => m[1]);
+    assert.equal(boxes.length, Math.min(count, count > mostDrawn ? 1023 : count), `${count} nodes`);
+    for (let i = 0; i < boxes.length; i++) {
+      assert.ok(boxes[i].to - boxes[i].from >= measure(labels[i].replace('&amp;', '&')) + 16, `${count}: label ${i} fits`);
+      if (i > 0) {
+        assert.ok(boxes[i - 1].to < boxes[i].from, `${count}: nodes ${i - 1} and ${i} apart`);
+      }
+    }
+    assert.equal(tree.note !== '', count > mostDrawn, `${count}: whether the drawing says it left levels out`);
+  }
+});

@@ -1,0 +1,148 @@
+// The listings in what a program writes, read into trees. A listing line is a node: its depth is
+// the number of blanks before it, and the lines stand in the tree's order (left subtree, node,
+// right subtree). Nothing else is asked of the program, so a tree read here is exactly what the
+// program printed. No drawing here: see drawing.js.
+import { avlNodeLine, countPrompts, keyPrompt, removalPrompt, valuePrompt } from './prompts.js';
+
+const literal = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&').replaceAll('%d', '(-?\\d+)');
+const prompts = [...new Set([...countPrompts, keyPrompt, removalPrompt, valuePrompt])];
+const promptAt = new RegExp(prompts.map(literal).join('|'), 'y');
+const removalAt = new RegExp(literal(removalPrompt), 'y');
+const avlLine = new RegExp(`^( *)${literal(avlNodeLine)}$`);
+
+// One listing line: its depth, key and count, or null for any other line.
+function avlNode(line) {
+  const m = avlLine.exec(line);
+  return m && { depth: m[1].length, key: m[2], count: Number(m[3]) };
+}
+
+// A value of balanced-tree is one character (a blank included), after the blanks of its depth.
+function charNode(line) {
+  const m = /^( *)([\s\S])$/u.exec(line);
+  return m && { depth: m[1].length, key: m[2], count: 1 };
+}
+
+// Reads the program's output as it comes and calls `onListing(nodes)` with each listing once it is
+// complete: when the next prompt comes, or the program ends. After a removal the tree is listed
+// again, if only as nothing, before the next removal prompt. Each piece of output is looked at
+// once, so that a listing of many nodes costs time in proportion to its size.
+export class ListingReader {
+  constructor(kind, onListing) {
+    this.parse = kind === 'balanced' ? charNode : avlNode;
+    this.onListing = onListing;
+    this.pending = '';
+    this.nodes = [];
+  }
+
+  add(text) {
+    const pending = this.pending + text.replace(/\x1b\[[0-9;?]*[A-Za-z]/g, '');
+    let at = 0;
+    for (;;) {
+      promptAt.lastIndex = at;
+      if (promptAt.test(pending)) {
+        removalAt.lastIndex = at;
+        const removal = removalAt.test(pending);
+        at = promptAt.lastIndex;
+        if (this.nodes.length > 0 || removal) {
+          this.onListing(this.nodes);
+        }
+        this.nodes = [];
+        continue;
+      }
+      const end = pending.indexOf('\n', at);
+      if (end < 0) {
+        break;
+      }
+      const node = this.parse(pending.slice(at, end));
+      at = end + 1;
+      if (node) {
+        this.nodes.push(node);
+      }
+    }
+    this.pending = pending.slice(at);
+  }
+
+  end() {
+    if (this.nodes.length > 0) {
+      this.onListing(this.nodes);
+    }
+    this.nodes = [];
+  }
+}
+
+// The tree of the in-order `nodes`: the shallowest node of a stretch is its root, those before it
+// its left subtree, those after it its right one. Found in one pass with a stack of the nodes
+// whose right subtree is still open. Gives the root's index (-1 for no nodes) and, for each node,
+// its children (-1 for none), its parent (-1 for the root) and its depth in the tree.
+export function shapeOf(nodes) {
+  const left = nodes.map(() => -1);
+  const right = nodes.map(() => -1);
+  const parent = nodes.map(() => -1);
+  const open = [];
+  for (let i = 0; i < nodes.length; i++) {
+    let below = -1;
+    while (open.length > 0 && nodes[open[open.length - 1]].depth > nodes[i].depth) {
+      below = open.pop();
+    }
+    left[i] = below;
+    if (below >= 0) {
+      parent[below] = i;
+    }
+    if (open.length > 0) {
+      const above = open[open.length - 1];
+      right[above] = i;
+      parent[i] = above;
+    }
+    open.push(i);
+  }
+  const root = open.length > 0 ? open[0] : -1;
+  const depth = nodes.map(() => 0);
+  const order = root >= 0 ? [root] : [];
+  for (let k = 0; k < order.length; k++) {
+    for (const child of [left[order[k]], right[order[k]]]) {
+      if (child >= 0) {
+        depth[child] = depth[order[k]] + 1;
+        order.push(child);
+      }
+    }
+  }
+  return { root, left, right, parent, depth };
+}
+
+// How a value is drawn, and how it is named in words: a blank as the open box, a tab and the other
+// bytes below 32 as their control pictures, delete as its own.
+const controlNames = { 0: 'null', 9: 'tab', 11: 'vertical tab', 12: 'form feed', 27: 'escape', 127: 'delete' };
+
+export function shownValue(key) {
+  const code = key.codePointAt(0);
+  if (key === ' ') {
+    return '\u2423';
+  }
+  if (code < 32) {
+    return String.fromCodePoint(0x2400 + code);
+  }
+  return code === 127 ? '\u2421' : key;
+}
+
+export function spokenValue(key) {
+  const code = key.codePointAt(0);
+  if (key === ' ') {
+    return '\u2423 (blank)';
+  }
+  if (code < 32 || code === 127) {
+    return `${shownValue(key)} (${controlNames[code] ?? `control character ${code}`})`;
+  }
+  return key;
+}
+
+// A node's label in the drawing: a key with its count when above 1, or a value.
+export function labelOf(node, kind) {
+  if (kind === 'balanced') {
+    return shownValue(node.key);
+  }
+  return node.count > 1 ? `${node.key} \u00d7${node.count}` : node.key;
+}
+
+export function spokenLabel(node, kind) {
+  return kind === 'balanced' ? spokenValue(node.key) : labelOf(node, kind);
+}
