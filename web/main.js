@@ -46,6 +46,10 @@ terminal.attachCustomKeyEventHandler((event) => {
     return false;
   }
   if ((event.ctrlKey || event.metaKey) && key === 'c' && (event.shiftKey || terminal.hasSelection())) {
+    // The browser's own copy reaches xterm's selection in some engines only (not WebKit's).
+    if (event.type === 'keydown' && terminal.hasSelection()) {
+      navigator.clipboard?.writeText(terminal.getSelection()).catch(() => {});
+    }
     return false;
   }
   return true;
@@ -145,7 +149,11 @@ window.pageState = () => ({
     .map((row, i) => (i > 0 && row.isWrapped ? '' : '\n') + row.translateToString(true)).join('')
     .slice(1).replace(/\n+$/, ''),
 });
-window.pageConsole = { selectAll: () => terminal.selectAll(), clearSelection: () => terminal.clearSelection() };
+window.pageConsole = {
+  selectAll: () => terminal.selectAll(),
+  clearSelection: () => terminal.clearSelection(),
+  selection: () => terminal.getSelection(),
+};
 
 clearDrawing();
 start(chosen(), { focus: false });

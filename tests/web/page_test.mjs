@@ -177,6 +177,16 @@ function checksFor(b, engine) {
     const expected = expectedShape(nodes.map((n) => n.depth));
     assert.deepEqual(parent, expected.parent, `${what}: each node's parent`);
     assert.deepEqual(side, expected.side, `${what}: each node's side`);
+    // The text version says the same of each node, where labels tell nodes apart.
+    if (new Set(nodes.map((n) => n.label)).size === nodes.length && d.nodes.length === nodes.length) {
+      const child = (i, which) => {
+        const c = nodes.findIndex((_, k) => expected.parent[k] === i && expected.side[k] === which);
+        return c < 0 ? 'none' : nodes[c].label;
+      };
+      const said = d.text.split(/(?<=\.) /).sort();
+      const meant = nodes.map((n, i) => `${n.label}: left ${child(i, 'left')}, right ${child(i, 'right')}.`).sort();
+      assert.deepEqual(said, meant, `${what}: the text version`);
+    }
     const slack = 0.5;
     for (const [i, n] of d.nodes.entries()) {
       const name = `${what}: label ${JSON.stringify(n.label)}`;
@@ -285,12 +295,24 @@ function checksFor(b, engine) {
         assert.equal(s.screen, 'Indique o numero de nos a ler (0=fim): 14\nForneca o no 1: ', 'the screen shows what the program read');
         // A selection is copied, not taken for an interrupt.
         await b.evaluate(() => window.pageConsole.selectAll());
-        const copied = b.evaluate(() => new Promise((resolve) => {
-          document.addEventListener('copy', () => resolve(true), { once: true });
-          setTimeout(() => resolve(false), 3000);
-        }));
+        await b.evaluate(() => {
+          window.copiedText = null;
+          document.addEventListener('copy', (e) => {
+            window.copiedText ??= e.clipboardData?.getData('text/plain') || null;
+          });
+          const write = navigator.clipboard?.writeText?.bind(navigator.clipboard);
+          if (write) {
+            navigator.clipboard.writeText = (text) => {
+              window.copiedText ??= text;
+              return write(text);
+            };
+          }
+        });
         await b.press('Control+C');
-        assert.equal(await copied, true, 'Ctrl+C with a selection copies');
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        const copy = await b.evaluate(() => [window.copiedText, window.pageConsole.selection()]);
+        assert.ok(copy[1].includes('Indique o numero'), 'the selection holds the console');
+        assert.equal(copy[0], copy[1], 'Ctrl+C with a selection copies it');
         s = await state();
         assert.equal(s.ended, false, 'Ctrl+C with a selection does not interrupt');
         await b.click('#console');
@@ -497,11 +519,22 @@ for (const engine of chosen) {
     await checks.dialogues('busybox');
     prefix = `${engine}: `;
     await checks.failures(proxied);
-    await check('opened from the disk, the page says how to serve it', async () => {
+    // Where the browser will not load modules from the disk (chromium, WebKit), the page says how
+    // to serve it; where it will (Firefox), the page runs. Never a blank page.
+    await check('opened from the disk, the page runs or says how to serve it', async () => {
       await b.goto(pathToFileURL(join(site, 'index.html')).href);
-      await new Promise((resolve) => setTimeout(resolve, 1000));
-      const hint = await b.evaluate(() => document.getElementById('serve-hint')?.textContent ?? '');
-      assert.match(hint, /web server/);
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      const opened = await b.evaluate(() => ({
+        hint: document.getElementById('serve-hint')?.textContent ?? '',
+        hintShown: (document.getElementById('serve-hint')?.getBoundingClientRect().height ?? 0) > 0,
+        screen: window.pageState ? window.pageState().screen : null,
+      }));
+      if (opened.screen === null) {
+        assert.match(opened.hint, /web server/);
+        assert.ok(opened.hintShown, 'the hint is visible');
+      } else {
+        assert.equal(opened.screen, 'Indique o numero de nos a ler (0=fim): ');
+      }
     });
   } finally {
     await b.close();
