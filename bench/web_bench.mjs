@@ -1,67 +1,165 @@
-// Measures the page (after `cmake --workflow --preset web`), in headless chromium: the size of
-// each program and of the whole page, the time from loading the page to the first prompt, and the
-// time from pasting 10,000 keys into avl-count to their listing drawn. Prints each as the median
-// of RUNS (default 5) runs.
+// Measures the page (after `cmake --workflow --preset web`, `npm ci` in tests/web, and
+// `cmake --workflow --preset default` for the native programs), in headless Debian chromium: the
+// size of the page's files and xterm's share; the time from loading the page to the first prompt;
+// pastes of 10,000 and 100,000 keys into avl-count, to their listing drawn, and the longest task on
+// the page's main thread meanwhile; and each program as WebAssembly under Node, through the page's
+// own WASI layer, against the native program on a million random keys. Prints medians of RUNS
+// (default 5) runs.
 //
 //   node bench/web_bench.mjs
-import { readdirSync, statSync } from 'node:fs';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, readdirSync, statSync, writeFileSync, openSync, closeSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { serve } from '../tests/web/static_server.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..');
+const require = createRequire(join(root, 'tests', 'web', 'package.json'));
+const { chromium } = require('playwright-core');
+const { serve } = await import('../tests/web/servers.mjs');
 const site = join(root, 'build', 'web');
+const nativeFolder = process.env.NATIVE_PROGRAMS ?? join(root, 'build', 'default', 'bin');
 const runs = Number(process.env.RUNS ?? 5);
-const median = (values) => values.sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const kib = (bytes) => `${(bytes / 1024).toFixed(1)} KiB`;
 
 const sizes = {};
 let total = 0;
+let xterm = 0;
 const walk = (folder) => {
   for (const name of readdirSync(folder)) {
     const path = join(folder, name);
     if (statSync(path).isDirectory()) {
       walk(path);
-    } else {
-      total += statSync(path).size;
-      if (name.endsWith('.wasm')) {
-        sizes[name] = statSync(path).size;
-      }
+      continue;
+    }
+    total += statSync(path).size;
+    xterm += path.includes('/xterm/') ? statSync(path).size : 0;
+    if (name.endsWith('.wasm')) {
+      sizes[name] = statSync(path).size;
     }
   }
 };
 walk(site);
 
-const server = await serve(site);
-const browser = await chromium.launch({ executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', args: ['--no-sandbox'] });
+const keys = (count) => {
+  let text = `${count}\n`;
+  for (let i = 0; i < count; i++) {
+    text += `${(i * 7919) % 1000003}\n`;
+  }
+  return text;
+};
+
+const server = await serve('http.server', site);
+const browser = await chromium.launch({
+  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', args: ['--no-sandbox', '--disable-gpu'],
+});
 const firstPrompt = [];
-const paste = [];
-let keys = '10000\n';
-for (let i = 0; i < 10000; i++) {
-  keys += `${(i * 7919) % 20011}\n`;
-}
+const pastes = { 10000: [], 100000: [] };
+const longest = [];
 for (let run = 0; run < runs; run++) {
-  const page = await browser.newPage();
-  const start = Date.now();
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.pageState?.().output.endsWith(': '), null, { polling: 5 });
-  firstPrompt.push(Date.now() - start);
-  const pasted = Date.now();
-  await page.evaluate((text) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', text);
-    document.querySelector('#console textarea')
-      .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-  }, keys);
-  await page.waitForFunction(() => document.getElementById('tree').dataset.nodes === '10000', null, { polling: 5, timeout: 60000 });
-  paste.push(Date.now() - pasted);
-  await page.close();
+  for (const count of [10000, 100000]) {
+    const page = await browser.newPage();
+    const start = Date.now();
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.pageState?.(false).output.endsWith(': '), null, { polling: 5 });
+    firstPrompt.push(Date.now() - start);
+    await page.evaluate(() => {
+      window.longestTask = 0;
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) {
+          window.longestTask = Math.max(window.longestTask, entry.duration);
+        }
+      }).observe({ type: 'longtask' });
+    });
+    // The text reaches the page first, in a task of its own that the measure leaves out: a real
+    // paste hands the page its text without the driver's transfer.
+    await page.evaluate((text) => {
+      window.pasteText = text;
+    }, keys(count));
+    await page.evaluate(() => {
+      window.longestTask = 0;
+    });
+    const pasted = Date.now();
+    await page.evaluate(() => {
+      const data = new DataTransfer();
+      data.setData('text/plain', window.pasteText);
+      const event = new ClipboardEvent('paste', { bubbles: true, cancelable: true });
+      Object.defineProperty(event, 'clipboardData', { value: data });
+      document.querySelector('#console textarea').dispatchEvent(event);
+    });
+    await page.waitForFunction((n) => document.getElementById('drawing').dataset.nodes === String(n) &&
+      document.querySelector('#drawing svg') !== null, count, { polling: 5, timeout: 120000 });
+    pastes[count].push(Date.now() - pasted);
+    if (count === 100000) {
+      await new Promise((resolve) => setTimeout(resolve, 200));
+      longest.push(await page.evaluate(() => window.longestTask));
+    }
+    await page.close();
+  }
 }
 await browser.close();
-await server.stop();
-for (const [name, size] of Object.entries(sizes)) {
-  console.log(`${name}: ${(size / 1024).toFixed(1)} KiB`);
+server.stop();
+
+// A million random keys, the same for both.
+const folder = mkdtempSync(join(tmpdir(), 'web-bench-'));
+const input = join(folder, 'million.txt');
+let seed = 12345;
+const random = () => {
+  seed = (seed * 1103515245 + 12345) % 2147483648;
+  return seed - 1073741824;
+};
+let text = '1000000\n';
+for (let i = 0; i < 1000000; i++) {
+  text += `${random()}\n`;
 }
-console.log(`the whole page: ${(total / 1024).toFixed(1)} KiB`);
-console.log(`load to first prompt: ${median(firstPrompt)} ms (median of ${runs}: ${firstPrompt.join(', ')})`);
-console.log(`10,000-key paste to listing drawn: ${median(paste)} ms (median of ${runs}: ${paste.join(', ')})`);
+writeFileSync(input, text);
+const removal = join(folder, 'removal.txt');
+writeFileSync(removal, `${text}\n`);
+const values = join(folder, 'values.txt');
+writeFileSync(values, `1000000\n${'x\n'.repeat(1000000)}`);
+const timed = (command, args, file) => {
+  const times = [];
+  for (let run = 0; run < runs; run++) {
+    const inFd = openSync(file, 'r');
+    const outFd = openSync('/dev/null', 'w');
+    const start = process.hrtime.bigint();
+    const result = spawnSync(command, args, { stdio: [inFd, outFd, 'inherit'] });
+    times.push(Number(process.hrtime.bigint() - start) / 1e6);
+    closeSync(inFd);
+    closeSync(outFd);
+    if (result.status !== 0) {
+      throw new Error(`${command} ${args.join(' ')}: status ${result.status}`);
+    }
+  }
+  return median(times);
+};
+const programs = { 'avl-count': input, 'avl-insert-remove': removal, 'balanced-tree': values };
+// Node's own start, the same for every run under it, is left out of the figures under Node.
+const nodeStart = timed('node', ['-e', '0'], input);
+const underNode = {};
+for (const [program, file] of Object.entries(programs)) {
+  const nativeMs = timed(join(nativeFolder, program), [], file);
+  const wasm = join(site, `${program}.wasm`);
+  const nodeWasiMs = timed('node', ['--no-warnings', join(root, 'tests', 'wasi_run.mjs'), wasm], file) - nodeStart;
+  const pageMs = timed('node', ['--no-warnings', join(root, 'tests', 'web', 'page_wasi_run.mjs'), wasm], file) - nodeStart;
+  underNode[program] = { nativeMs, nodeWasiMs, pageMs };
+}
+
+for (const [name, size] of Object.entries(sizes)) {
+  console.log(`${name}: ${kib(size)}`);
+}
+console.log(`the whole page: ${kib(total)}, xterm.js ${kib(xterm)} of it`);
+console.log(`load to first prompt: ${median(firstPrompt)} ms (median of ${firstPrompt.length})`);
+for (const count of [10000, 100000]) {
+  console.log(`${count}-key paste to listing drawn: ${median(pastes[count])} ms (${pastes[count].join(', ')})`);
+}
+console.log(`100k/10k: ${(median(pastes[100000]) / median(pastes[10000])).toFixed(1)}`);
+console.log(`longest main-thread task during the 100,000-key paste: ${median(longest)} ms (${longest.join(', ')})`);
+console.log(`Node's own start, left out below: ${nodeStart.toFixed(0)} ms`);
+for (const [program, { nativeMs, nodeWasiMs, pageMs }] of Object.entries(underNode)) {
+  console.log(`${program}, a million keys: native ${nativeMs.toFixed(0)} ms; under Node's WASI ` +
+    `${nodeWasiMs.toFixed(0)} ms, ${(nodeWasiMs / nativeMs).toFixed(2)}×; under the page's WASI layer ` +
+    `${pageMs.toFixed(0)} ms, ${(pageMs / nativeMs).toFixed(2)}×`);
+}

@@ -136,7 +136,8 @@ keysArea.addEventListener('input', (event) => {
 });
 
 // For the page's own tests: what the program wrote, and the console's text as shown.
-window.pageState = () => ({
+// The console's text is left out when `withScreen` is false, as it costs a walk of every row.
+window.pageState = (withScreen = true) => ({
   program: session.run?.name,
   output: session.run?.output ?? '',
   errors: session.run?.errors ?? '',
@@ -145,9 +146,11 @@ window.pageState = () => ({
   status: status.textContent,
   listings,
   // The rows as lines: a row that continues a wrapped line joins it.
-  screen: Array.from({ length: terminal.buffer.active.length }, (_, i) => terminal.buffer.active.getLine(i))
-    .map((row, i) => (i > 0 && row.isWrapped ? '' : '\n') + row.translateToString(true)).join('')
-    .slice(1).replace(/\n+$/, ''),
+  screen: withScreen
+    ? Array.from({ length: terminal.buffer.active.length }, (_, i) => terminal.buffer.active.getLine(i))
+      .map((row, i) => (i > 0 && row.isWrapped ? '' : '\n') + row.translateToString(true)).join('')
+      .slice(1).replace(/\n+$/, '')
+    : undefined,
 });
 window.pageConsole = {
   selectAll: () => terminal.selectAll(),

@@ -9,6 +9,7 @@ import { filetype } from './wasi_defs.js';
 
 export const interruptedStatus = 130; // what a shell reports for a program ended by Ctrl-C
 const sliceMs = 20; // the longest stretch a program runs before the page has its turn
+const consolePiece = 16 * 1024;
 
 // The program's bytes from the page's folder, compiled from the bytes rather than the stream, so
 // that a host that serves .wasm files under another media type serves them well enough.
@@ -48,7 +49,10 @@ export class Session {
       queueMicrotask(() => {
         const batch = this.batch;
         this.batch = '';
-        this.view.write(batch);
+        // In pieces, which the console takes one at a time between the page's other work.
+        for (let at = 0; at < batch.length; at += consolePiece) {
+          this.view.write(batch.slice(at, at + consolePiece));
+        }
       });
     }
     this.batch += text;

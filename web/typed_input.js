@@ -32,7 +32,13 @@ export class CursorColumn {
   }
 
   advance(text) {
-    for (let i = 0; i < text.length; i++) {
+    // Only what follows the last line end or carriage return can move the cursor from the margin.
+    const lineEnd = Math.max(text.lastIndexOf('\n'), text.lastIndexOf('\r'));
+    if (lineEnd >= 0) {
+      this.column = 0;
+      this.full = false;
+    }
+    for (let i = lineEnd + 1; i < text.length; i++) {
       const c = text[i];
       if (c === '\r' || c === '\n') {
         this.column = 0;

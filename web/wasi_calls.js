@@ -6,7 +6,8 @@
 //   read(size)    for input: at most `size` bytes as a Uint8Array (empty at the end of the input),
 //                 WAIT when nothing is there yet, or an error number;
 //   arrival()     for input: a promise kept once read has something other than WAIT to give;
-//   write(bytes)  for output: takes all of `bytes`; returns an error number, 0 when written.
+//   write(bytes)  for output: takes all of `bytes`, a view of the program's memory that holds only
+//                 during the call; returns an error number, 0 when written.
 // A read that gives WAIT has the program suspended (see run_loop.js), and the same call is made
 // again once the descriptor's arrival() is kept.
 import { errno, fdstat, filestat, filetype, iovec } from './wasi_defs.js';
@@ -22,12 +23,29 @@ export class Exit {
 
 // The calls for a program named `name` with `args`, its descriptors `descriptors` (an array by
 // number), `memory()` its memory's buffer, and `suspension`, which a read that must wait asks to
-// suspend: `suspension.resumed()` when a read begins (a rewound call arrives here again), and
-// `suspension.suspend(descriptor)` when it has nothing to give (or a slice of time is over:
-// `suspension.due()`).
+// suspend: `suspension.resumed()` when a read or a write begins (a rewound call arrives here
+// again), and `suspension.suspend(descriptor)` when a read has nothing to give, or (with null)
+// when a slice of time is over (`suspension.due()`) at a read or a write.
 export function wasiCalls({ name, args = [], descriptors, memory, suspension }) {
-  const view = () => new DataView(memory());
-  const bytes = () => new Uint8Array(memory());
+  // Views of the program's memory, made again only when it has grown (which detaches the old).
+  let buffer = null;
+  let dataView;
+  let byteView;
+  const fresh = () => {
+    if (buffer !== memory()) {
+      buffer = memory();
+      dataView = new DataView(buffer);
+      byteView = new Uint8Array(buffer);
+    }
+  };
+  const view = () => {
+    fresh();
+    return dataView;
+  };
+  const bytes = () => {
+    fresh();
+    return byteView;
+  };
   const encoder = new TextEncoder();
   const argv = [name, ...args].map((a) => encoder.encode(a + '\0'));
 
@@ -67,13 +85,18 @@ export function wasiCalls({ name, args = [], descriptors, memory, suspension }) 
     },
     environ_get: () => errno.success,
     fd_write(fd, iovs, count, writtenAt) {
+      suspension.resumed();
       const descriptor = descriptors[fd];
       if (!descriptor?.write) {
         return errno.badf;
       }
+      if (suspension.due()) {
+        suspension.suspend(null); // the write is made again, whole, once the page has had its turn
+        return errno.success;
+      }
       let written = 0;
       for (const { base, length } of buffers(iovs, count)) {
-        const failed = descriptor.write(bytes().slice(base, base + length));
+        const failed = descriptor.write(bytes().subarray(base, base + length));
         if (failed) {
           return failed;
         }

@@ -178,7 +178,8 @@ function checksFor(b, engine) {
     assert.deepEqual(parent, expected.parent, `${what}: each node's parent`);
     assert.deepEqual(side, expected.side, `${what}: each node's side`);
     // The text version says the same of each node, where labels tell nodes apart.
-    if (new Set(nodes.map((n) => n.label)).size === nodes.length && d.nodes.length === nodes.length) {
+    const spokenAsDrawn = !nodes.some((n) => /[\u2400-\u2426]/u.test(n.label));
+    if (spokenAsDrawn && new Set(nodes.map((n) => n.label)).size === nodes.length && d.nodes.length === nodes.length) {
       const child = (i, which) => {
         const c = nodes.findIndex((_, k) => expected.parent[k] === i && expected.side[k] === which);
         return c < 0 ? 'none' : nodes[c].label;

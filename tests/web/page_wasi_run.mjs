@@ -43,13 +43,13 @@ function input() {
   let waitFirst = false;
   let retryLater = false;
   const fetch = (size) => {
-    const room = Buffer.alloc(Math.max(size, 4096));
+    const room = Buffer.allocUnsafe(Math.max(size, 4096));
     try {
-      const got = readSync(0, room, 0, room.length, null);
+      const got = readSync(0, room, 0, feed === 'whole' ? size : room.length, null);
       if (got === 0) {
         ended = true;
       } else {
-        held = Buffer.concat([held, room.subarray(0, got)]);
+        held = held.length === 0 ? room.subarray(0, got) : Buffer.concat([held, room.subarray(0, got)]);
       }
     } catch (e) {
       if (e.code === 'EAGAIN') {
@@ -67,6 +67,13 @@ function input() {
         return WAIT;
       }
       if (held.length === 0 && !ended && !failure) {
+        if (feed === 'whole') {
+          // Straight into a buffer of the size asked for, as a read from the file itself would be.
+          fetch(size);
+          const taken = held;
+          held = new Uint8Array(0);
+          return retryLater ? WAIT : taken.length > 0 ? taken : failure || taken;
+        }
         fetch(size);
       }
       if (retryLater) {
