@@ -21,6 +21,23 @@ async function download(name) {
   return response.arrayBuffer();
 }
 
+// UTF-8 text as it comes, in pieces that may cut a character. A prompt is a short piece of plain
+// ASCII, read here without the decoder's fixed cost, which a paste of many lines pays once a line.
+class Utf8Stream {
+  constructor() {
+    this.decoder = new TextDecoder();
+    this.clean = true; // the decoder holds no part of a character
+  }
+
+  decode(bytes) {
+    if (this.clean && bytes.length <= 256 && bytes.every((b) => b < 0x80)) {
+      return String.fromCharCode(...bytes);
+    }
+    this.clean = bytes.length === 0 || bytes[bytes.length - 1] < 0x80;
+    return this.decoder.decode(bytes, { stream: true });
+  }
+}
+
 export class Session {
   // `view` has write(text) for the console, columns() its width, listing(nodes, kind) for each
   // listing, status(text) and ended(run). `load(name)` gives a program's bytes.
@@ -85,12 +102,12 @@ export class Session {
     if (this.run !== run) {
       return;
     }
-    const decoders = [null, new TextDecoder(), new TextDecoder()];
+    const decoders = [null, new Utf8Stream(), new Utf8Stream()];
     const output = (fd) => ({
       filetype: filetype.characterDevice,
       write: (bytes) => {
         if (this.run === run) {
-          const text = decoders[fd].decode(bytes, { stream: true });
+          const text = decoders[fd].decode(bytes);
           run.cursor.advance(text);
           this.show(text);
           if (fd === 1) {

@@ -255,7 +255,13 @@ export class TypedInput {
   }
 
   send(ending) {
-    this.ready = this.encoder.encode(this.items.map((item) => item.key).join('') + ending);
+    const line = this.items.map((item) => item.key).join('') + ending;
+    // Most lines are a few ASCII characters, which need no encoder.
+    if (line.length <= 256 && /^[\x00-\x7f]*$/.test(line)) {
+      this.ready = Uint8Array.from(line, (c) => c.charCodeAt(0));
+    } else {
+      this.ready = this.encoder.encode(line);
+    }
     this.items = [];
   }
 }
