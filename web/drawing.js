@@ -36,12 +36,13 @@ export function drawTree(nodes, kind, measure) {
   }
   const drawn = (i) => i >= 0 && depth[i] < levels;
 
-  const labels = nodes.map((node) => labelOf(node, kind));
+  const labels = [];
   const x = [];
   const widths = [];
   let width = 0;
   for (let i = 0; i < nodes.length; i++) {
     if (drawn(i)) {
+      labels[i] = labelOf(nodes[i], kind);
       widths[i] = Math.max(nodeHeight, Math.ceil(measure(labels[i])) + 2 * padding);
       x[i] = width + gap + widths[i] / 2;
       width += gap + widths[i];

@@ -65,7 +65,25 @@ const measureContext = document.createElement('canvas').getContext('2d');
 measureContext.font = `${labelSize}px ${fontFamily}`;
 let listings = 0;
 
+let toDraw = null; // the newest listing, not yet drawn
+
+function drawNewest() {
+  if (!toDraw) {
+    return;
+  }
+  const { nodes, kind } = toDraw;
+  toDraw = null;
+  const tree = drawTree(nodes, kind, (text) => measureContext.measureText(text).width);
+  drawing.innerHTML = tree.svg;
+  caption.textContent = `${tree.title} ${tree.note}`.trim();
+  textVersion.textContent = tree.description || tree.title;
+  drawing.dataset.nodes = String(nodes.length);
+  announce.textContent = tree.title;
+  listings++;
+}
+
 function clearDrawing() {
+  toDraw = null;
   drawing.innerHTML = '';
   caption.textContent = emptyCaption;
   textVersion.textContent = 'No tree yet.';
@@ -78,16 +96,23 @@ const session = new Session({
   status: (text) => {
     status.textContent = text;
   },
+  // Drawn in a task of its own, after the program's slice in which the listing ended: a large
+  // tree's drawing and the program's work then never make one long task together. Only the
+  // newest of several listings is drawn.
   listing: (nodes, kind) => {
-    const tree = drawTree(nodes, kind, (text) => measureContext.measureText(text).width);
-    drawing.innerHTML = tree.svg;
-    caption.textContent = `${tree.title} ${tree.note}`.trim();
-    textVersion.textContent = tree.description || tree.title;
-    drawing.dataset.nodes = String(nodes.length);
-    announce.textContent = tree.title;
-    listings++;
+    if (!toDraw) {
+      setTimeout(drawNewest, 0);
+    }
+    toDraw = { nodes, kind };
   },
   ended: () => {},
+});
+
+// The cursor's column is followed in the console's width, which a narrower window changes.
+terminal.onResize(({ cols }) => {
+  if (session.run) {
+    session.run.cursor.columns = cols;
+  }
 });
 
 const programButtons = [...document.querySelectorAll('button[data-program]')];
@@ -142,7 +167,7 @@ window.pageState = (withScreen = true) => ({
   output: session.run?.output ?? '',
   errors: session.run?.errors ?? '',
   exitStatus: session.run?.exitStatus,
-  ended: session.run?.ended ?? false,
+  ended: (session.run?.ended ?? false) && toDraw === null,
   status: status.textContent,
   listings,
   // The rows as lines: a row that continues a wrapped line joins it.
