@@ -90,6 +90,13 @@ function clearDrawing() {
   delete drawing.dataset.nodes;
 }
 
+// The page as one file carries its programs, as base64 in blocks of their own; served as a
+// folder, it downloads them.
+const carried = (name) => document.getElementById(`${name}.wasm`);
+const fromPage = carried('avl-count')
+  ? async (name) => Uint8Array.from(atob(carried(name).textContent.trim()), (c) => c.charCodeAt(0))
+  : undefined;
+
 const session = new Session({
   write: (text) => terminal.write(text),
   columns: () => terminal.cols,
@@ -106,7 +113,7 @@ const session = new Session({
     toDraw = { nodes, kind };
   },
   ended: () => {},
-});
+}, fromPage);
 
 // The cursor's column is followed in the console's width, which a narrower window changes.
 terminal.onResize(({ cols }) => {
@@ -118,7 +125,10 @@ terminal.onResize(({ cols }) => {
 const programButtons = [...document.querySelectorAll('button[data-program]')];
 const chosen = () => programButtons.find((b) => b.getAttribute('aria-pressed') === 'true').dataset.program;
 
+let runs = 0;
+
 function start(name, { focus }) {
+  runs++;
   for (const button of programButtons) {
     button.setAttribute('aria-pressed', String(button.dataset.program === name));
   }
@@ -170,6 +180,7 @@ window.pageState = (withScreen = true) => ({
   ended: (session.run?.ended ?? false) && toDraw === null,
   status: status.textContent,
   listings,
+  runs,
   // The rows as lines: a row that continues a wrapped line joins it.
   screen: withScreen
     ? Array.from({ length: terminal.buffer.active.length }, (_, i) => terminal.buffer.active.getLine(i))

@@ -1,5 +1,6 @@
 // The page in real browsers, chromium, Firefox and WebKit, each driven by the person's own key
-// events, against the page in build/web served by real static servers. Each program's dialogue is
+// events: the page as one file opened from the disk, then the page in build/web served by real
+// static servers. Each program's dialogue is
 // typed and its output compared with the native program's on the same input; every drawn tree is
 // checked against the listing (each node's parent and side, each label whole and legible); the
 // keys, the keyboard alone, axe-core's WCAG 2.1 A and AA rules, pastes, restarting, switching and
@@ -85,7 +86,9 @@ async function check(name, body) {
 
 // The checks on one browser, `b`, on the page at `url`.
 function checksFor(b, engine) {
-  const state = () => b.evaluate(() => window.pageState());
+  // A browser may say a page has loaded before its modules have run (WebKit does): until then
+  // the page has no state.
+  const state = () => b.evaluate(() => (window.pageState ? window.pageState() : null));
   const until = async (predicate, what, timeoutMs = 15000) => {
     const start = Date.now();
     for (;;) {
@@ -108,8 +111,10 @@ function checksFor(b, engine) {
 
   // Starts `program` by a click on its button, and waits for its first prompt.
   async function choose(program) {
+    const before = (await until(() => true, 'the page')).runs;
     await b.click(`button[data-program="${program}"]`);
-    await until((s) => s.program === program && prompted(s) && s.output.length < 100, `${program}'s first prompt`);
+    await until((s) => s.runs > before && s.program === program && prompted(s), `${program}'s first prompt`);
+    assert.equal(await focused(), 'console', 'the program button gives the console the keys');
   }
 
   async function typeLines(lines) {
@@ -203,6 +208,8 @@ function checksFor(b, engine) {
     return d;
   }
 
+  const keys = (count) => Array.from({ length: count }, (_, i) => String(((i * 7919) % 100003) - 50000));
+
   const dialogues = [
     { program: 'avl-count', kind: 'avl', lines: ['4', '5', '-2', '9', '5'] },
     { program: 'avl-insert-remove', kind: 'avl', lines: ['3', '1', '2', '3', '2', ''] },
@@ -228,12 +235,9 @@ function checksFor(b, engine) {
       }
     },
 
-    async all() {
-      await this.dialogues('http.server');
-
+    async drawings() {
       // Each drawn tree against its listing: extreme keys with counts, trees of 31, 127 and 1,023
       // nodes, and values that cannot be seen.
-      const keys = (count) => Array.from({ length: count }, (_, i) => String(((i * 7919) % 100003) - 50000));
       const trees = [
         { name: 'extreme keys with counts', program: 'avl-count', kind: 'avl',
           input: ['7', '-2147483648', '2147483647', '-1000000', '-2147483648', '-2147483648', '1234567890', '0'] },
@@ -261,6 +265,13 @@ function checksFor(b, engine) {
           }
         });
       }
+
+    },
+
+    async all() {
+      await this.dialogues('http.server');
+
+      await this.drawings();
 
       // Ctrl-D on an empty line, Ctrl-Z and the end-of-input control end the input at a key
       // prompt: the listing follows on a line of its own.
@@ -454,9 +465,8 @@ function checksFor(b, engine) {
         await b.goto(proxied.url);
         await until(prompted, 'the first prompt');
         await b.click('button[data-program="avl-insert-remove"]');
-        let s = await until((t) => t.ended, 'the failure said');
+        let s = await until((t) => t.ended && /could not be loaded/.test(t.screen), 'the failure said');
         assert.match(s.status, /avl-insert-remove could not be loaded .*404.*Restart tries again/);
-        assert.match(s.screen, /could not be loaded/);
         await b.click('#restart');
         s = await until((t) => prompted(t) && t.program === 'avl-insert-remove', 'the program, once it downloads');
         assert.equal(s.status, 'avl-insert-remove: running');
@@ -488,6 +498,36 @@ function checksFor(b, engine) {
 
 let pageUrl;
 const chosen = (process.env.BROWSERS ?? engines.join(',')).split(',');
+
+// The page as one file, opened from the disk with no server running: the typed dialogues and the
+// drawings, and nothing fetched.
+for (const engine of chosen) {
+  prefix = `${engine}, one file from the disk: `;
+  let b;
+  try {
+    b = await openBrowser(engine);
+  } catch (error) {
+    failures.push(`${prefix}the browser`);
+    console.log(`FAIL ${prefix}the browser did not start\n${error.stack ?? error}`);
+    continue;
+  }
+  try {
+    const checks = checksFor(b, engine);
+    pageUrl = pathToFileURL(join(site, 'balanced-trees.html')).href;
+    await b.goto(pageUrl);
+    await checks.dialogues('one-file');
+    await checks.drawings();
+    await check('nothing is fetched', async () => {
+      const fetched = await b.evaluate(() => performance.getEntriesByType('resource').map((r) => r.name)
+        .filter((name) => !name.startsWith('data:')));
+      assert.deepEqual(fetched, []);
+      await b.screenshot(join(screenshots, `${engine}-one-file.png`));
+    });
+  } finally {
+    await b.close();
+  }
+}
+
 const pythonServer = await serve('http.server', site);
 const busybox = await serve('busybox', site);
 const proxied = await proxy(pythonServer.url);
