@@ -558,6 +558,7 @@ for (const engine of chosen) {
     prefix = `${engine}, busybox httpd: `;
     await b.goto(pageUrl);
     await checks.dialogues('busybox');
+    await checks.drawings();
     prefix = `${engine}: `;
     await checks.failures(proxied);
     // Where the browser will not load modules from the disk (chromium, WebKit), the page says how
