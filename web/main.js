@@ -112,15 +112,8 @@ const session = new Session({
     }
     toDraw = { nodes, kind };
   },
-  ended: () => {},
 }, fromPage);
-
-// The cursor's column is followed in the console's width, which a narrower window changes.
-terminal.onResize(({ cols }) => {
-  if (session.run) {
-    session.run.cursor.columns = cols;
-  }
-});
+terminal.onResize(({ cols }) => session.resized(cols));
 
 const programButtons = [...document.querySelectorAll('button[data-program]')];
 const chosen = () => programButtons.find((b) => b.getAttribute('aria-pressed') === 'true').dataset.program;

@@ -40,7 +40,7 @@ class Utf8Stream {
 
 export class Session {
   // `view` has write(text) for the console, columns() its width, listing(nodes, kind) for each
-  // listing, status(text) and ended(run). `load(name)` gives a program's bytes.
+  // listing and status(text). `load(name)` gives a program's bytes.
   constructor(view, load = download) {
     this.view = view;
     this.load = load;
@@ -73,6 +73,20 @@ export class Session {
       });
     }
     this.batch += text;
+  }
+
+  // What the program (or the page on its behalf) writes on the console, where the cursor follows it.
+  // The echo of the keys is shown by the typed input, which follows the cursor itself.
+  written(run, text) {
+    run.cursor.advance(text);
+    this.show(text);
+  }
+
+  // The console's width has changed.
+  resized(columns) {
+    if (this.run) {
+      this.run.cursor.columns = columns;
+    }
   }
 
   // Starts `name` afresh; whatever ran before is dropped.
@@ -108,8 +122,7 @@ export class Session {
       write: (bytes) => {
         if (this.run === run) {
           const text = decoders[fd].decode(bytes);
-          run.cursor.advance(text);
-          this.show(text);
+          this.written(run, text);
           if (fd === 1) {
             run.output += text;
             run.listings.add(text);
@@ -151,7 +164,6 @@ export class Session {
     run.input.close();
     this.show(`${run.cursor.column > 0 || run.cursor.full ? '\r\n' : ''}\x1b[2m[${words}]\x1b[0m\r\n`);
     this.view.status(words);
-    this.view.ended(run);
   }
 
   // Keys typed or pasted at the console. Ctrl-C interrupts the program, as at a terminal: the keys
@@ -167,8 +179,7 @@ export class Session {
       }
       return;
     }
-    const interrupt = data.indexOf('\x03');
-    if (interrupt >= 0) {
+    if (data.includes('\x03')) {
       this.interrupt();
       return;
     }
@@ -188,8 +199,7 @@ export class Session {
     }
     run.program?.stop();
     run.exitStatus = interruptedStatus;
-    this.show('^C');
-    run.cursor.advance('^C');
+    this.written(run, '^C');
     this.end(run, `${run.name} interrupted by Ctrl-C: status ${interruptedStatus}. Enter or Restart runs it again.`);
   }
 }

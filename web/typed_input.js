@@ -92,7 +92,7 @@ export class TypedInput {
     this.keysWaiting = [];   // keys given and not yet looked at, as strings
     this.keyAt = 0;          // how far the first of them has been looked at
     this.items = [];         // the line being typed: what each key put there, and what it shows
-    this.start = null;       // where the line began on the console: its column and pending wrap
+    this.start = null;       // where the line began on the console: its column
     this.ready = null;       // a line sent and not yet taken whole by the program
     this.endOfInput = false; // Ctrl-D on an empty line, not yet read as the end
     this.closed = false;

@@ -1,5 +1,6 @@
 // WASI preview 1, as far as the programs use it: error numbers, file types, and where each field
-// of the records the calls fill stands. Every offset and size here is the specification's.
+// of the records the calls fill stands. Every offset and size here is WASI's own, as its C library
+// reads them.
 
 export const errno = {
   success: 0,

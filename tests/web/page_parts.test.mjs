@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { expectedShape } from './expected_shape.mjs';
 
 const page = process.env.PAGE_DIR ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'web');
 const load = (file) => import(pathToFileURL(join(page, file)).href);
@@ -140,27 +141,6 @@ test('after the program, keys are neither taken nor echoed', () => {
   assert.equal(input.take(10), null);
   assert.equal(screen.text(), '');
 });
-
-// The tree of a listing, found independently: the shallowest node of a stretch is its root.
-function expectedShape(depths) {
-  const parent = depths.map(() => -1);
-  const side = depths.map(() => null);
-  const build = (from, to, above, which) => {
-    if (from >= to) {
-      return;
-    }
-    let root = from;
-    for (let i = from; i < to; i++) {
-      root = depths[i] < depths[root] ? i : root;
-    }
-    parent[root] = above;
-    side[root] = which;
-    build(from, root, root, 'left');
-    build(root + 1, to, root, 'right');
-  };
-  build(0, depths.length, -1, null);
-  return { parent, side };
-}
 
 test('a listing read into a tree: parents and sides as the depths say', () => {
   const listings = [

@@ -18,6 +18,7 @@ import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { engines, openBrowser } from './drivers.mjs';
+import { expectedShape } from './expected_shape.mjs';
 import { proxy, serve } from './servers.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -49,27 +50,6 @@ function lastListing(output, kind) {
       : m[2] === ' ' ? '\u2423' : code < 32 ? String.fromCodePoint(0x2400 + code) : m[2];
     return { depth: m[1].length, label };
   });
-}
-
-// Parents and sides from depths in order, found as a reader would: the shallowest node of a
-// stretch is its root.
-function expectedShape(depths) {
-  const parent = depths.map(() => -1);
-  const side = depths.map(() => null);
-  const build = (from, to, above, which) => {
-    if (from < to) {
-      let top = from;
-      for (let i = from; i < to; i++) {
-        top = depths[i] < depths[top] ? i : top;
-      }
-      parent[top] = above;
-      side[top] = which;
-      build(from, top, top, 'left');
-      build(top + 1, to, top, 'right');
-    }
-  };
-  build(0, depths.length, -1, null);
-  return { parent, side };
 }
 
 const failures = [];
@@ -116,6 +96,12 @@ function checksFor(b, engine) {
     await until((s) => s.runs > before && s.program === program && prompted(s), `${program}'s first prompt`);
     assert.equal(await focused(), 'console', 'the program button gives the console the keys');
   }
+
+  const pressTimes = async (keys, times) => {
+    for (let i = 0; i < times; i++) {
+      await b.press(keys);
+    }
+  };
 
   async function typeLines(lines) {
     for (const line of lines) {
@@ -381,9 +367,7 @@ function checksFor(b, engine) {
         // Out of the console, back to the next program.
         await b.press('Shift+Tab');
         assert.equal(await focused(), 'end-input', 'Shift+Tab leaves the console');
-        await b.press('Shift+Tab');
-        await b.press('Shift+Tab');
-        await b.press('Shift+Tab');
+        await pressTimes('Shift+Tab', 3);
         assert.equal(await focused(), 'avl-insert-remove');
         await b.press('Enter');
         await until((s) => s.program === 'avl-insert-remove' && prompted(s), 'avl-insert-remove');
@@ -391,18 +375,14 @@ function checksFor(b, engine) {
         await until(ended, 'avl-insert-remove to end');
         await b.press('Tab');
         assert.notEqual(await focused(), 'console', 'Tab leaves the console');
-        await b.press('Shift+Tab');
-        await b.press('Shift+Tab');
-        await b.press('Shift+Tab');
-        await b.press('Shift+Tab');
+        await pressTimes('Shift+Tab', 4);
         assert.equal(await focused(), 'balanced-tree');
         await b.press('Enter');
         await until((s) => s.program === 'balanced-tree' && prompted(s), 'balanced-tree');
         await typeLines(['1', 'x']);
         let s = await until(ended, 'balanced-tree to end');
         assert.equal(s.output, clear + nativeOutput('balanced-tree', '1\nx\n'));
-        await b.press('Shift+Tab');
-        await b.press('Shift+Tab');
+        await pressTimes('Shift+Tab', 2);
         assert.equal(await focused(), 'restart');
         await b.press('Enter');
         s = await until((t) => t.program === 'balanced-tree' && prompted(t) && !t.screen.includes('\n'), 'the restart');

@@ -45,7 +45,7 @@ function input() {
   const fetch = (size) => {
     const room = Buffer.allocUnsafe(Math.max(size, 4096));
     try {
-      const got = readSync(0, room, 0, feed === 'whole' ? size : room.length, null);
+      const got = readSync(0, room, 0, room.length, null);
       if (got === 0) {
         ended = true;
       } else {
@@ -67,13 +67,6 @@ function input() {
         return WAIT;
       }
       if (held.length === 0 && !ended && !failure) {
-        if (feed === 'whole') {
-          // Straight into a buffer of the size asked for, as a read from the file itself would be.
-          fetch(size);
-          const taken = held;
-          held = new Uint8Array(0);
-          return retryLater ? WAIT : taken.length > 0 ? taken : failure || taken;
-        }
         fetch(size);
       }
       if (retryLater) {
@@ -89,7 +82,8 @@ function input() {
       } else if (feed === 'byte') {
         count = 1;
       }
-      const taken = held.slice(0, count);
+      // A view, not a copy: each fetch reads into room of its own, and the program copies it at once.
+      const taken = held.subarray(0, count);
       held = held.subarray(count);
       waitFirst = feed !== 'whole';
       return taken;
