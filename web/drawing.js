@@ -17,7 +17,8 @@ function escape(text) {
 
 // The drawing of `nodes` (a listing, in order) of a `kind` of tree ('avl' or 'balanced'), with
 // `measure(text)` the width of a label in pixels. Gives `svg`, the drawing's markup; `title`, a
-// sentence on the tree; `note`, what was left out, if anything; `description`, the text version.
+// sentence on the tree; `note`, what was left out, if anything; `description`, the text version;
+// `rootX`, where the root stands across the drawing.
 export function drawTree(nodes, kind, measure) {
   const { root, left, right, depth } = shapeOf(nodes);
   const title = nodes.length === 0
@@ -90,5 +91,5 @@ export function drawTree(nodes, kind, measure) {
     `viewBox="0 0 ${width} ${height}" role="img" aria-labelledby="tree-title" aria-describedby="tree-text">` +
     `<title id="tree-title">${escape(title)}</title>` +
     `<g class="edges">${edges}</g>${boxes}</svg>`;
-  return { svg, title, note, description: described.join(' '), drawn: drawnCount };
+  return { svg, title, note, description: described.join(' '), drawn: drawnCount, rootX: root >= 0 ? x[root] : 0 };
 }

@@ -75,6 +75,8 @@ function drawNewest() {
   toDraw = null;
   const tree = drawTree(nodes, kind, (text) => measureContext.measureText(text).width);
   drawing.innerHTML = tree.svg;
+  // A tree wider than the box opens with its root in view, not its leftmost leaves.
+  drawing.scrollLeft = Math.max(0, tree.rootX - drawing.clientWidth / 2);
   caption.textContent = `${tree.title} ${tree.note}`.trim();
   textVersion.textContent = tree.description || tree.title;
   drawing.dataset.nodes = String(nodes.length);
