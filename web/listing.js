@@ -2,13 +2,14 @@
 // the number of blanks before it, and the lines stand in the tree's order (left subtree, node,
 // right subtree). Nothing else is asked of the program, so a tree read here is exactly what the
 // program printed. No drawing here: see drawing.js.
-import { avlNodeLine, countPrompts, keyPrompt, removalPrompt, valuePrompt } from './prompts.js';
+import { absentKey, avlNodeLine, countPrompts, keyPrompt, removalPrompt, valuePrompt } from './prompts.js';
 
 const literal = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&').replaceAll('%d', '(-?\\d+)');
 const prompts = [...new Set([...countPrompts, keyPrompt, removalPrompt, valuePrompt])];
 const promptAt = new RegExp(prompts.map(literal).join('|'), 'y');
 const removalAt = new RegExp(literal(removalPrompt), 'y');
 const avlLine = new RegExp(`^( *)${literal(avlNodeLine)}$`);
+const absentLine = new RegExp(`^${literal(absentKey)}$`);
 
 // One listing line: its depth, key and count, or null for any other line.
 function avlNode(line) {
@@ -22,8 +23,9 @@ function charNode(line) {
   return m && { depth: m[1].length, key: m[2], count: 1 };
 }
 
-// Reads the program's output as it comes and calls `onListing(nodes)` with each listing once it is
-// complete: when the next prompt comes, or the program ends. After a removal the tree is listed
+// Reads the program's output as it comes and calls `onListing(nodes, absent)` with each listing
+// once it is complete: when the next prompt comes, or the program ends. `absent` is the key that a
+// removal just before the listing did not find, or null. After a removal the tree is listed
 // again, if only as nothing, before the next removal prompt. Each piece of output is looked at
 // once, so that a listing of many nodes costs time in proportion to its size.
 export class ListingReader {
@@ -32,6 +34,13 @@ export class ListingReader {
     this.onListing = onListing;
     this.pending = '';
     this.nodes = [];
+    this.absent = null;
+  }
+
+  listed() {
+    this.onListing(this.nodes, this.absent);
+    this.nodes = [];
+    this.absent = null;
   }
 
   add(text) {
@@ -44,7 +53,7 @@ export class ListingReader {
         const removal = removalAt.test(pending);
         at = promptAt.lastIndex;
         if (this.nodes.length > 0 || removal) {
-          this.onListing(this.nodes);
+          this.listed();
         }
         this.nodes = [];
         continue;
@@ -53,10 +62,13 @@ export class ListingReader {
       if (end < 0) {
         break;
       }
-      const node = this.parse(pending.slice(at, end));
+      const line = pending.slice(at, end);
+      const node = this.parse(line);
       at = end + 1;
       if (node) {
         this.nodes.push(node);
+      } else if (this.nodes.length === 0) {
+        this.absent = absentLine.exec(line)?.[1] ?? this.absent;
       }
     }
     this.pending = pending.slice(at);
@@ -64,9 +76,8 @@ export class ListingReader {
 
   end() {
     if (this.nodes.length > 0) {
-      this.onListing(this.nodes);
+      this.listed();
     }
-    this.nodes = [];
   }
 }
 

@@ -29,6 +29,7 @@ texts_in(programs/balanced-tree/balanced_tree_dialogue.cpp ": " 1 balanced_tree)
 texts_in(programs/avl-dialogue/key_phase.cpp ": " 1 key)
 texts_in(balanced/balanced_tree.cpp ": " 1 value)
 texts_in(avl/avl_insert.cpp "\\\\n" 1 node_line)
+texts_in(avl/avl_remove.cpp "\\\\n" 1 absent_key)
 list(GET avl_insert_remove 0 count_or_enter)
 list(GET avl_insert_remove 1 removal)
 
@@ -40,4 +41,5 @@ export const keyPrompt = ${key};
 export const removalPrompt = ${removal};
 export const valuePrompt = ${value};
 export const avlNodeLine = ${node_line};
+export const absentKey = ${absent_key};
 ")

@@ -1,0 +1,42 @@
+// A link that replays a session: the program and its input, in the address's fragment (after #),
+// which a browser never sends to a server. The input is carried byte for byte: letters, digits and
+// - . _ ~ as they are, every other byte as %XX, so that any byte survives, CR LF and byte 26
+// included, and a short session reads plainly in the address bar.
+
+export const programs = ['avl-count', 'avl-insert-remove', 'balanced-tree'];
+export const longestLinkInput = 32 * 1024; // bytes; a longer input is not put in a link
+
+const plain = /[A-Za-z0-9\-._~]/;
+
+// The fragment (without '#') for `program` run on `input` (a Uint8Array), or null when the input is
+// longer than a link should carry.
+export function linkFragment(program, input) {
+  if (input.length > longestLinkInput) {
+    return null;
+  }
+  let encoded = '';
+  for (const byte of input) {
+    const c = String.fromCharCode(byte);
+    encoded += plain.test(c) ? c : `%${byte.toString(16).toUpperCase().padStart(2, '0')}`;
+  }
+  return `program=${program}&input=${encoded}`;
+}
+
+// The program and input a fragment names, or null when it names no session of these programs.
+export function sessionOfFragment(fragment) {
+  const m = /^#?program=([a-z-]+)&input=((?:[A-Za-z0-9\-._~]|%[0-9A-Fa-f]{2})*)$/.exec(fragment);
+  if (!m || !programs.includes(m[1])) {
+    return null;
+  }
+  const text = m[2];
+  const input = [];
+  for (let i = 0; i < text.length; i++) {
+    if (text[i] === '%') {
+      input.push(parseInt(text.slice(i + 1, i + 3), 16));
+      i += 2;
+    } else {
+      input.push(text.charCodeAt(i));
+    }
+  }
+  return { program: m[1], input: Uint8Array.from(input) };
+}
