@@ -8,6 +8,7 @@ const literal = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&').replaceAll
 const prompts = [...new Set([...countPrompts, keyPrompt, removalPrompt, valuePrompt])];
 const promptAt = new RegExp(prompts.map(literal).join('|'), 'y');
 const removalAt = new RegExp(literal(removalPrompt), 'y');
+const keyAt = new RegExp(literal(keyPrompt), 'y');
 const avlLine = new RegExp(`^( *)${literal(avlNodeLine)}$`);
 const absentLine = new RegExp(`^${literal(absentKey)}$`);
 
@@ -23,9 +24,10 @@ function charNode(line) {
   return m && { depth: m[1].length, key: m[2], count: 1 };
 }
 
-// Reads the program's output as it comes and calls `onListing(nodes, absent)` with each listing
-// once it is complete: when the next prompt comes, or the program ends. `absent` is the key that a
-// removal just before the listing did not find, or null. After a removal the tree is listed
+// Reads the program's output as it comes and calls `onListing(nodes, { absent, keyPrompts })`
+// with each listing once it is complete: when the next prompt comes, or the program ends. `absent`
+// is the key that a removal just before the listing did not find, or null; `keyPrompts`, how many
+// keys the program had asked for. After a removal the tree is listed
 // again, if only as nothing, before the next removal prompt. Each piece of output is looked at
 // once, so that a listing of many nodes costs time in proportion to its size.
 export class ListingReader {
@@ -35,10 +37,11 @@ export class ListingReader {
     this.pending = '';
     this.nodes = [];
     this.absent = null;
+    this.keyPrompts = 0;
   }
 
   listed() {
-    this.onListing(this.nodes, this.absent);
+    this.onListing(this.nodes, { absent: this.absent, keyPrompts: this.keyPrompts });
     this.nodes = [];
     this.absent = null;
   }
@@ -51,6 +54,8 @@ export class ListingReader {
       if (promptAt.test(pending)) {
         removalAt.lastIndex = at;
         const removal = removalAt.test(pending);
+        keyAt.lastIndex = at;
+        this.keyPrompts += keyAt.test(pending) ? 1 : 0;
         at = promptAt.lastIndex;
         if (this.nodes.length > 0 || removal) {
           this.listed();
@@ -121,8 +126,12 @@ export function shapeOf(nodes) {
 }
 
 // How a value is drawn, and how it is named in words: a blank as the open box, a tab and the other
-// bytes below 32 as their control pictures, delete as its own.
-const controlNames = { 0: 'null', 9: 'tab', 11: 'vertical tab', 12: 'form feed', 27: 'escape', 127: 'delete' };
+// bytes below 32 as their control pictures, delete as its own. `names` gives the words for them.
+const englishNames = {
+  controlNames: { 0: 'null', 9: 'tab', 11: 'vertical tab', 12: 'form feed', 27: 'escape', 127: 'delete' },
+  blank: 'blank',
+  control: (code) => `control character ${code}`,
+};
 
 export function shownValue(key) {
   const code = key.codePointAt(0);
@@ -135,13 +144,13 @@ export function shownValue(key) {
   return code === 127 ? '\u2421' : key;
 }
 
-export function spokenValue(key) {
+export function spokenValue(key, names = englishNames) {
   const code = key.codePointAt(0);
   if (key === ' ') {
-    return '\u2423 (blank)';
+    return `\u2423 (${names.blank})`;
   }
   if (code < 32 || code === 127) {
-    return `${shownValue(key)} (${controlNames[code] ?? `control character ${code}`})`;
+    return `${shownValue(key)} (${names.controlNames[code] ?? names.control(code)})`;
   }
   return key;
 }
@@ -154,6 +163,6 @@ export function labelOf(node, kind) {
   return node.count > 1 ? `${node.key} \u00d7${node.count}` : node.key;
 }
 
-export function spokenLabel(node, kind) {
-  return kind === 'balanced' ? spokenValue(node.key) : labelOf(node, kind);
+export function spokenLabel(node, kind, names = englishNames) {
+  return kind === 'balanced' ? spokenValue(node.key, names) : labelOf(node, kind);
 }

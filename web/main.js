@@ -1,10 +1,24 @@
 // The page: the console (xterm.js) and the drawing, wired to one Session. Everything the page
 // does with a program is in session.js; here are the keys, the buttons, and what is shown.
 import { Terminal } from './xterm/xterm.js';
-import { drawTree, labelSize } from './drawing.js';
+import { labelSize } from './drawing.js';
+import { linkFragment, longestLinkInput, sessionOfFragment } from './link.js';
 import { Session } from './session.js';
+import { inputForKeys } from './steps.js';
+import { TreeView } from './tree_view.js';
+import { wordsFor } from './words.js';
 
 document.getElementById('serve-hint').remove(); // the modules have loaded: the hint does not apply
+
+// The page's words in the reader's language; the console keeps the programs' Portuguese.
+const words = wordsFor(navigator.languages ?? [], navigator.language);
+document.documentElement.lang = words.lang;
+for (const element of document.querySelectorAll('[data-w]')) {
+  element.textContent = words.static[element.dataset.w];
+}
+for (const element of document.querySelectorAll('[data-w-label]')) {
+  element.setAttribute('aria-label', words.static[element.dataset.wLabel]);
+}
 
 const fontSize = 14;
 const fontFamily = 'ui-monospace, monospace';
@@ -56,41 +70,14 @@ terminal.attachCustomKeyEventHandler((event) => {
 });
 
 const status = document.getElementById('status');
-const announce = document.getElementById('announce');
-const drawing = document.getElementById('drawing');
-const caption = document.getElementById('tree-caption');
-const textVersion = document.getElementById('tree-text');
-const emptyCaption = 'The tree is drawn here after each listing.';
 const measureContext = document.createElement('canvas').getContext('2d');
 measureContext.font = `${labelSize}px ${fontFamily}`;
-let listings = 0;
-
-let toDraw = null; // the newest listing, not yet drawn
-
-function drawNewest() {
-  if (!toDraw) {
-    return;
-  }
-  const { nodes, kind } = toDraw;
-  toDraw = null;
-  const tree = drawTree(nodes, kind, (text) => measureContext.measureText(text).width);
-  drawing.innerHTML = tree.svg;
-  // A tree wider than the box opens with its root in view, not its leftmost leaves.
-  drawing.scrollLeft = Math.max(0, tree.rootX - drawing.clientWidth / 2);
-  caption.textContent = `${tree.title} ${tree.note}`.trim();
-  textVersion.textContent = tree.description || tree.title;
-  drawing.dataset.nodes = String(nodes.length);
-  announce.textContent = tree.title;
-  listings++;
-}
-
-function clearDrawing() {
-  toDraw = null;
-  drawing.innerHTML = '';
-  caption.textContent = emptyCaption;
-  textVersion.textContent = 'No tree yet.';
-  delete drawing.dataset.nodes;
-}
+const byId = (id) => document.getElementById(id);
+const view = new TreeView({
+  drawing: byId('drawing'), caption: byId('tree-caption'), stepCaption: byId('step-caption'), text: byId('tree-text'),
+  changes: byId('tree-changes'), announce: byId('announce'), previous: byId('previous'), next: byId('next'),
+  newest: byId('newest'), figures: byId('figures'),
+}, (text) => measureContext.measureText(text).width, words);
 
 // The page as one file carries its programs, as base64 in blocks of their own; served as a
 // folder, it downloads them.
@@ -105,16 +92,14 @@ const session = new Session({
   status: (text) => {
     status.textContent = text;
   },
-  // Drawn in a task of its own, after the program's slice in which the listing ended: a large
-  // tree's drawing and the program's work then never make one long task together. Only the
-  // newest of several listings is drawn.
-  listing: (nodes, kind) => {
-    if (!toDraw) {
-      setTimeout(drawNewest, 0);
-    }
-    toDraw = { nodes, kind };
-  },
-}, fromPage);
+  listing: (nodes, kind, about) => view.listed(nodes, about),
+  // Each run has trees of its own. The tree after its first k keys: the same program, run again on
+  // the count k and those keys.
+  started: (run) => view.reset(run.name === 'balanced-tree' ? 'balanced' : 'avl', async (k) => {
+    const [tree] = await session.replay(run.name, inputForKeys(run.read.bytes(), k));
+    return tree ?? [];
+  }),
+}, fromPage, words);
 terminal.onResize(({ cols }) => session.resized(cols));
 
 const programButtons = [...document.querySelectorAll('button[data-program]')];
@@ -122,15 +107,15 @@ const chosen = () => programButtons.find((b) => b.getAttribute('aria-pressed') =
 
 let runs = 0;
 
-function start(name, { focus }) {
+// Starts `name` on what is typed, or on `given` bytes (a file, a link's session).
+function start(name, { focus, given = null }) {
   runs++;
   for (const button of programButtons) {
     button.setAttribute('aria-pressed', String(button.dataset.program === name));
   }
   terminal.reset();
-  clearDrawing();
-  announce.textContent = '';
-  session.start(name);
+  byId('announce').textContent = '';
+  session.start(name, given);
   if (focus) {
     terminal.focus();
   }
@@ -165,6 +150,151 @@ keysArea.addEventListener('input', (event) => {
   keyBehind = false;
 });
 
+// The console's text as shown: the rows as lines, a row that continues a wrapped line joining it.
+function consoleText() {
+  const rows = terminal.buffer.active;
+  return Array.from({ length: rows.length }, (_, i) => rows.getLine(i))
+    .map((row, i) => (i > 0 && row.isWrapped ? '' : '\n') + row.translateToString(true)).join('')
+    .slice(1).replace(/\n+$/, '');
+}
+
+function say(text) {
+  status.textContent = text;
+}
+
+// Text onto the clipboard: the asynchronous clipboard where the browser offers it, else a copy
+// from a selected text area.
+async function copyText(text) {
+  try {
+    await navigator.clipboard.writeText(text);
+    return true;
+  } catch {
+    const area = document.createElement('textarea');
+    area.value = text;
+    area.setAttribute('readonly', '');
+    area.style.position = 'fixed';
+    area.style.opacity = '0';
+    document.body.append(area);
+    area.select();
+    const copied = document.execCommand('copy');
+    area.remove();
+    return copied;
+  }
+}
+
+function saveFile(name, blob) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+const programName = () => session.run?.name ?? chosen();
+
+byId('copy-session').addEventListener('click', async () => {
+  say(await copyText(consoleText()) ? words.copied : words.copyFailed);
+});
+byId('save-session').addEventListener('click', () => {
+  saveFile(`${programName()}-session.txt`, new Blob([consoleText() + '\n'], { type: 'text/plain;charset=utf-8' }));
+});
+
+// The drawing as a file of its own: the SVG with the page's styles for it inside.
+function drawingFile() {
+  const svg = byId('drawing').querySelector('svg');
+  if (!svg) {
+    return null;
+  }
+  const copy = svg.cloneNode(true);
+  const style = document.createElementNS('http://www.w3.org/2000/svg', 'style');
+  style.textContent = treeStyle;
+  copy.prepend(style);
+  copy.setAttribute('style', 'background: #fff');
+  return { markup: new XMLSerializer().serializeToString(copy), width: svg.width.baseVal.value, height: svg.height.baseVal.value };
+}
+const treeStyle = [
+  'line { stroke: #666; stroke-width: 1.5; }',
+  'rect { fill: #e8f0fe; stroke: #1a56c4; stroke-width: 1.5; }',
+  '.root rect { fill: #fde7c8; stroke: #b35c00; }',
+  '.new rect, .raised rect { fill: #d6f5d6; stroke: #1e7b1e; stroke-width: 3; }',
+  '.moved rect, .took rect { stroke: #8a2be2; stroke-width: 3; stroke-dasharray: 5 3; }',
+  '.pivot rect { stroke: #c0001a; stroke-width: 3; }',
+  'text { text-anchor: middle; dominant-baseline: central; font-family: ui-monospace, monospace; fill: #111; }',
+  '.badge { fill: #c0001a; font-family: system-ui, sans-serif; }',
+  '.figure { fill: #444; font-family: system-ui, sans-serif; }',
+].join('\n');
+
+byId('save-svg').addEventListener('click', () => {
+  const file = drawingFile();
+  if (file) {
+    saveFile(`${programName()}-tree.svg`, new Blob([file.markup], { type: 'image/svg+xml' }));
+  }
+});
+byId('save-png').addEventListener('click', () => {
+  const file = drawingFile();
+  if (!file) {
+    return;
+  }
+  // A canvas has a largest size; a wider tree is scaled down to it.
+  const scale = Math.min(2, 16000 / file.width, 16000 / file.height);
+  const image = new Image();
+  image.onload = () => {
+    const canvas = document.createElement('canvas');
+    canvas.width = Math.ceil(file.width * scale);
+    canvas.height = Math.ceil(file.height * scale);
+    const context = canvas.getContext('2d');
+    context.fillStyle = '#fff';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    context.drawImage(image, 0, 0, canvas.width, canvas.height);
+    canvas.toBlob((blob) => blob && saveFile(`${programName()}-tree.png`, blob), 'image/png');
+  };
+  image.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(file.markup)}`;
+});
+
+// A file's bytes given to the program as its input, as `program < file` gives them: from the
+// file picker, or a file dropped on the console.
+async function openInput(file) {
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const name = chosen();
+  start(name, { focus: true, given: bytes });
+  say(words.opened(file.name, name));
+}
+const picker = byId('input-file');
+byId('open-file').addEventListener('click', () => picker.click());
+picker.addEventListener('change', () => {
+  if (picker.files[0]) {
+    openInput(picker.files[0]);
+  }
+  picker.value = '';
+});
+consoleElement.addEventListener('dragover', (event) => {
+  if (event.dataTransfer?.types?.includes('Files')) {
+    event.preventDefault();
+  }
+});
+consoleElement.addEventListener('drop', (event) => {
+  const file = event.dataTransfer?.files?.[0];
+  if (file) {
+    event.preventDefault();
+    openInput(file);
+  }
+});
+
+// A link that replays the session: the program and what it has read, in the fragment.
+byId('copy-link').addEventListener('click', async () => {
+  const read = session.run?.read.bytes() ?? new Uint8Array(0);
+  const fragment = linkFragment(programName(), read);
+  if (fragment === null) {
+    say(words.tooLong(read.length, longestLinkInput));
+    return;
+  }
+  const url = `${location.href.replace(/#.*$/, '')}#${fragment}`;
+  history.replaceState(null, '', url);
+  say(await copyText(url) ? words.linkCopied : words.linkInAddress);
+});
+
 // For the page's own tests: what the program wrote, and the console's text as shown.
 // The console's text is left out when `withScreen` is false, as it costs a walk of every row.
 window.pageState = (withScreen = true) => ({
@@ -172,16 +302,12 @@ window.pageState = (withScreen = true) => ({
   output: session.run?.output ?? '',
   errors: session.run?.errors ?? '',
   exitStatus: session.run?.exitStatus,
-  ended: (session.run?.ended ?? false) && toDraw === null,
+  ended: (session.run?.ended ?? false) && view.state().settled,
   status: status.textContent,
-  listings,
+  listings: view.listings,
+  step: view.state(),
   runs,
-  // The rows as lines: a row that continues a wrapped line joins it.
-  screen: withScreen
-    ? Array.from({ length: terminal.buffer.active.length }, (_, i) => terminal.buffer.active.getLine(i))
-      .map((row, i) => (i > 0 && row.isWrapped ? '' : '\n') + row.translateToString(true)).join('')
-      .slice(1).replace(/\n+$/, '')
-    : undefined,
+  screen: withScreen ? consoleText() : undefined,
 });
 window.pageConsole = {
   selectAll: () => terminal.selectAll(),
@@ -189,5 +315,11 @@ window.pageConsole = {
   selection: () => terminal.getSelection(),
 };
 
-clearDrawing();
-start(chosen(), { focus: false });
+// Opened from a link: that program, on that input.
+const linked = sessionOfFragment(location.hash);
+if (linked) {
+  start(linked.program, { focus: false, given: linked.input });
+  say(words.replaying(linked.program));
+} else {
+  start(chosen(), { focus: false });
+}

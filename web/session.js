@@ -6,6 +6,7 @@ import { runProgram } from './run_loop.js';
 import { CursorColumn, TypedInput } from './typed_input.js';
 import { WAIT } from './wasi_calls.js';
 import { filetype } from './wasi_defs.js';
+import { wordsFor } from './words.js';
 
 export const interruptedStatus = 130; // what a shell reports for a program ended by Ctrl-C
 const sliceMs = 20; // the longest stretch a program runs before the page has its turn
@@ -38,12 +39,72 @@ class Utf8Stream {
   }
 }
 
+// The bytes a program has read, kept as they come.
+class ReadBytes {
+  constructor() {
+    this.buffer = new Uint8Array(256);
+    this.length = 0;
+  }
+
+  append(bytes) {
+    if (this.length + bytes.length > this.buffer.length) {
+      const larger = new Uint8Array(Math.max(2 * this.buffer.length, this.length + bytes.length));
+      larger.set(this.buffer.subarray(0, this.length));
+      this.buffer = larger;
+    }
+    this.buffer.set(bytes, this.length);
+    this.length += bytes.length;
+  }
+
+  bytes() {
+    return this.buffer.subarray(0, this.length);
+  }
+}
+
+// Input given whole (a file, a link's session), read as `program < file` reads it: a line at a
+// time, so that each line is shown on the console after the prompt that asks for it. Keys are not
+// taken. A line is shown as read, its controls in caret notation (^Z), carriage returns left out.
+class GivenInput {
+  constructor(bytes, show) {
+    this.bytes = bytes;
+    this.at = 0;
+    this.show = show;
+    this.decoder = new Utf8Stream();
+  }
+
+  take(size) {
+    const lineEnd = this.bytes.indexOf(10, this.at);
+    const end = Math.min(lineEnd < 0 ? this.bytes.length : lineEnd + 1, this.at + size);
+    const part = this.bytes.subarray(this.at, end);
+    this.at = end;
+    if (part.length > 0) {
+      this.show(this.decoder.decode(part).replace(/\r/g, '')
+        .replace(/[\x00-\x08\x0b-\x1f\x7f]/g, (c) => `^${String.fromCharCode(c.charCodeAt(0) ^ 0x40)}`));
+    }
+    return part;
+  }
+
+  arrival() {
+    return Promise.resolve();
+  }
+
+  keys() {}
+
+  endInput() {
+    this.at = this.bytes.length;
+  }
+
+  close() {}
+}
+
 export class Session {
-  // `view` has write(text) for the console, columns() its width, listing(nodes, kind) for each
-  // listing and status(text). `load(name)` gives a program's bytes.
-  constructor(view, load = download) {
+  // `view` has write(text) for the console, columns() its width, listing(nodes, kind, about) for
+  // each listing (see ListingReader), status(text), and started(run) for each run that begins. `load(name)` gives a program's bytes;
+  // `words`, the page's words in the reader's language.
+  constructor(view, load = download, words = wordsFor('en')) {
     this.view = view;
     this.load = load;
+    this.words = words;
     this.modules = new Map();
     this.run = null;
     this.batch = '';
@@ -89,28 +150,34 @@ export class Session {
     }
   }
 
-  // Starts `name` afresh; whatever ran before is dropped.
-  async start(name) {
+  // Starts `name` afresh, reading what is typed, or `given` (bytes) when given; whatever ran
+  // before is dropped.
+  async start(name, given = null) {
     this.run?.program?.stop();
     const cursor = new CursorColumn(this.view.columns());
     const run = {
       name, output: '', errors: '', exitStatus: undefined, ended: false, program: null, cursor,
-      input: new TypedInput((text) => this.show(text), cursor),
+      read: new ReadBytes(), given: given !== null,
     };
+    run.input = given !== null
+      ? new GivenInput(given, (text) => this.written(run, text))
+      : new TypedInput((text) => this.show(text), cursor);
     this.run = run;
+    this.view.started?.(run);
     const kind = name === 'balanced-tree' ? 'balanced' : 'avl';
-    run.listings = new ListingReader(kind, (nodes) => this.view.listing(nodes, kind));
+    run.listings = new ListingReader(kind, (nodes, about) => this.view.listing(nodes, kind, about));
+    const words = this.words;
     const said = (text) => {
       if (this.run === run) {
         this.view.status(text);
       }
     };
-    said(`${name}: starting`);
+    said(words.starting(name));
     let module;
     try {
       module = await this.compiled(name);
     } catch (error) {
-      this.end(run, `${name} could not be loaded (${error.message}). Restart tries again.`);
+      this.end(run, words.notLoaded(name, error.message));
       return;
     }
     if (this.run !== run) {
@@ -134,24 +201,53 @@ export class Session {
       },
     });
     const input = {
-      filetype: filetype.characterDevice,
-      read: (size) => run.input.take(size) ?? WAIT,
+      filetype: given !== null ? filetype.regularFile : filetype.characterDevice,
+      read: (size) => {
+        const bytes = run.input.take(size);
+        if (bytes === null) {
+          return WAIT;
+        }
+        run.read.append(bytes);
+        return bytes;
+      },
       arrival: () => run.input.arrival(),
     };
     run.program = runProgram(module, { name, descriptors: [input, output(1), output(2)], sliceMs });
-    said(`${name}: running`);
+    said(words.running(name));
     let exitStatus;
     try {
       exitStatus = await run.program.finished;
     } catch (error) {
-      this.end(run, `${name} stopped on an error in the program (${error.message}). Restart runs it again.`);
+      this.end(run, words.trapped(name, error.message));
       return;
     }
     if (exitStatus !== null) {
       run.listings.end();
       run.exitStatus = exitStatus;
-      this.end(run, `${name} ended with status ${exitStatus}. Enter or Restart runs it again.`);
+      this.end(run, words.ended(name, exitStatus));
     }
+  }
+
+  // The listings `name` writes when it reads `input` (bytes) to its end, run apart from the
+  // console: a promise of a list of listings.
+  async replay(name, input) {
+    const module = await this.compiled(name);
+    const kind = name === 'balanced-tree' ? 'balanced' : 'avl';
+    const listings = [];
+    const reader = new ListingReader(kind, (nodes) => listings.push(nodes));
+    const decoder = new TextDecoder();
+    let at = 0;
+    const descriptors = [
+      { filetype: filetype.regularFile, read: (size) => input.subarray(at, (at = Math.min(input.length, at + size))), arrival: () => Promise.resolve() },
+      { filetype: filetype.characterDevice, write: (bytes) => { reader.add(decoder.decode(bytes, { stream: true })); return 0; } },
+      { filetype: filetype.characterDevice, write: () => 0 },
+    ];
+    const status = await runProgram(module, { name, descriptors, sliceMs: 50 }).finished;
+    reader.end();
+    if (status !== 0) {
+      throw new Error(`${name} ended with status ${status}`);
+    }
+    return listings;
   }
 
   // The run is over: no more input is taken, and how it ended is said in the status and on the
@@ -200,6 +296,6 @@ export class Session {
     run.program?.stop();
     run.exitStatus = interruptedStatus;
     this.written(run, '^C');
-    this.end(run, `${run.name} interrupted by Ctrl-C: status ${interruptedStatus}. Enter or Restart runs it again.`);
+    this.end(run, this.words.interrupted(run.name, interruptedStatus));
   }
 }

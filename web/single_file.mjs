@@ -37,8 +37,10 @@ replaceOnce(/<script type="module" src="main.js"><\/script>/,
   `${blocks.join('\n')}\n<script type="module">${inElement(script, 'script')}</script>`);
 // Nothing is served here: if the script cannot start, the browser lacks what the page needs.
 replaceOnce(/<p id="serve-hint" class="hint">[\s\S]*?<\/p>/,
-  '<p id="serve-hint" class="hint">If this line stays, the page\'s script could not start: it needs a ' +
-  'browser with JavaScript and WebAssembly (current Chrome, Edge, Firefox or Safari).</p>');
+  '<p id="serve-hint" class="hint">Se esta linha ficar, o script da página não pôde iniciar: ele precisa de ' +
+  'um navegador com JavaScript e WebAssembly (Chrome, Edge, Firefox ou Safari atuais). <span lang="en">If this ' +
+  'line stays, the page\'s script could not start: it needs a browser with JavaScript and WebAssembly ' +
+  '(current Chrome, Edge, Firefox or Safari).</span></p>');
 const licence = readFileSync(join(site, 'xterm', 'LICENSE'), 'utf8').replaceAll('--', '- -');
 html = html.replace('<!doctype html>\n', `<!doctype html>\n<!-- xterm.js, bundled below:\n${licence}-->\n`);
 writeFileSync(join(site, 'balanced-trees.html'), html);

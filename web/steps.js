@@ -1,0 +1,96 @@
+// Every tree of a session, in order, for the reader to step through. The programs list the AVL
+// tree once after its last key; the tree after key k is the program's own listing when it is run
+// again on the count k and the first k keys (`replay(k)`), asked for only when the reader steps
+// there. Each removal's listing is a step of its own. The perfectly balanced tree is listed once;
+// its steps are that tree filling in the order its values were read (pre-order).
+import { changesBetween, filledUpTo, preorderOf } from './changes.js';
+
+const replaysKept = 64;
+
+export class Steps {
+  // `kind` is 'avl' or 'balanced'; `replay(k)` gives a promise of the tree after k keys.
+  constructor(kind, replay) {
+    this.kind = kind;
+    this.replay = replay;
+    this.insertions = 0;   // AVL: steps 1..insertions are the keys; the last one is listed
+    this.lastInsertion = null;
+    this.removals = [];    // AVL: each removal's listing, and the key it did not find, if any
+    this.filled = null;    // balanced: the listing, and each node's number in pre-order
+    this.replays = new Map();
+  }
+
+  // A listing the program wrote, with the number of keys it asked for before it.
+  listed(nodes, { absent, keyPrompts }) {
+    if (this.kind === 'balanced') {
+      this.filled = { nodes, numbers: preorderOf(nodes) };
+    } else if (this.lastInsertion === null) {
+      this.insertions = keyPrompts;
+      this.lastInsertion = nodes;
+    } else {
+      this.removals.push({ nodes, absent });
+    }
+  }
+
+  get count() {
+    return this.kind === 'balanced' ? this.filled?.nodes.length ?? 0 : this.insertions + this.removals.length;
+  }
+
+  // The tree after step `i` (1 for the first), a listing.
+  async nodesAt(i) {
+    if (i <= 0) {
+      return [];
+    }
+    if (this.kind === 'balanced') {
+      return filledUpTo(this.filled.nodes, i, this.filled.numbers);
+    }
+    if (i > this.insertions) {
+      return this.removals[i - this.insertions - 1].nodes;
+    }
+    if (i === this.insertions) {
+      return this.lastInsertion;
+    }
+    if (!this.replays.has(i)) {
+      if (this.replays.size >= replaysKept) {
+        this.replays.delete(this.replays.keys().next().value);
+      }
+      const tree = this.replay(i);
+      tree.catch(() => this.replays.delete(i));
+      this.replays.set(i, tree);
+    }
+    return this.replays.get(i);
+  }
+
+  // Step `i`: its tree, the tree before it, and what happened: `what` is 'insert', 'remove' or
+  // 'fill'; `changes` as changesBetween gives them; for a removal of a key not there, `absent`;
+  // for the balanced tree, `value` (the node just read) and `number` (its place in pre-order).
+  async step(i) {
+    const [before, nodes] = await Promise.all([this.nodesAt(i - 1), this.nodesAt(i)]);
+    if (this.kind === 'balanced') {
+      const at = this.filled.numbers.indexOf(i);
+      return { i, nodes, before, what: 'fill', value: this.filled.nodes[at].key, number: i };
+    }
+    const removal = i > this.insertions ? this.removals[i - this.insertions - 1] : null;
+    return { i, nodes, before, what: removal ? 'remove' : 'insert', absent: removal?.absent ?? null,
+      changes: changesBetween(before, nodes) };
+  }
+}
+
+// The input that makes a program list the tree after its first `k` keys: the count k, then the
+// first k key lines of `given` (the bytes the program read: the count line, then the keys), each
+// exactly as it was read.
+export function inputForKeys(given, k) {
+  let end = given.indexOf(10);
+  if (end < 0) {
+    return new TextEncoder().encode(`${k}\n`);
+  }
+  const from = end + 1;
+  for (let line = 0; line < k && end >= 0; line++) {
+    end = given.indexOf(10, end + 1);
+  }
+  const keys = given.subarray(from, end < 0 ? given.length : end + 1);
+  const count = new TextEncoder().encode(`${k}\n`);
+  const input = new Uint8Array(count.length + keys.length);
+  input.set(count);
+  input.set(keys, count.length);
+  return input;
+}
