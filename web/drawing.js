@@ -56,7 +56,21 @@ export function drawTree(nodes, kind, measure, options = {}) {
     }
   }
   width += gap;
-  const height = Math.max(levels, 1) * levelHeight;
+  // A rotation's name under its node may be wider than the node: the drawing makes room for it.
+  let shift = 0;
+  let rightmost = 0;
+  for (let i = 0; i < nodes.length; i++) {
+    if (drawn(i) && badges.has(String(ids[i]))) {
+      const half = measure(badges.get(String(ids[i]))) * noteSize / labelSize / 2 + 2;
+      shift = Math.max(shift, half - x[i]);
+      rightmost = Math.max(rightmost, x[i] + half);
+    }
+  }
+  for (let i = 0; i < nodes.length && shift > 0; i++) {
+    x[i] += shift;
+  }
+  width = Math.max(width, rightmost) + shift;
+  const height = Math.max(levels, 1) * levelHeight + (badges.size > 0 ? noteSize : 0);
   const y = (i) => depth[i] * levelHeight + levelHeight / 2;
 
   let edges = '';

@@ -70,6 +70,7 @@ terminal.attachCustomKeyEventHandler((event) => {
 });
 
 const status = document.getElementById('status');
+document.getElementById('legend').textContent = words.legend;
 const measureContext = document.createElement('canvas').getContext('2d');
 measureContext.font = `${labelSize}px ${fontFamily}`;
 const byId = (id) => document.getElementById(id);

@@ -73,6 +73,8 @@ const en = {
   rotatedHere: (kind) => rotationNames.en[kind],
   loading: 'working out this tree\u2026',
   replayFailed: (why) => `this tree could not be worked out (${why})`,
+  legend: 'Marked: green, the key just inserted or counted again; dashed violet, a node that moved; red, ' +
+    'where a rotation was made, named under it.',
   copied: 'The session is on the clipboard.',
   copyFailed: 'The browser did not let the page copy; Save session keeps the text.',
   linkCopied: 'The link is on the clipboard.',
@@ -146,6 +148,8 @@ const ptBR = {
   rotatedHere: (kind) => rotationNames['pt-BR'][kind],
   loading: 'calculando esta árvore\u2026',
   replayFailed: (why) => `não foi possível calcular esta árvore (${why})`,
+  legend: 'Marcas: verde, a chave recém-inserida ou contada de novo; tracejado violeta, um nó que mudou de ' +
+    'lugar; vermelho, onde se fez uma rotação, com o nome abaixo.',
   copied: 'A sessão está na área de transferência.',
   copyFailed: 'O navegador não deixou a página copiar; Salvar sessão guarda o texto.',
   linkCopied: 'O link está na área de transferência.',
