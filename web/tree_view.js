@@ -24,7 +24,7 @@ export class TreeView {
     this.following = true;
     this.token = 0;
     this.busy = 0;         // steps being worked out or drawn
-    this.gliding = false;
+    this.gliding = null;     // the drawing whose nodes are gliding
     this.scheduled = false;
     this.lastAt = null;    // where each node of the tree shown stood
     this.shown = null;     // the step shown
@@ -239,10 +239,12 @@ export class TreeView {
     }));
     const start = performance.now();
     let frames = 0;
-    this.gliding = true;
+    this.gliding = svg;
     const frame = (now) => {
       if (this.drawing.querySelector('svg') !== svg) {
-        this.gliding = false;
+        if (this.gliding === svg) {
+          this.gliding = null;
+        }
         return;
       }
       const t = Math.min(1, Math.max(0, (now - start) / glideMs));
@@ -267,7 +269,7 @@ export class TreeView {
       if (t < 1) {
         requestAnimationFrame(frame);
       } else {
-        this.gliding = false;
+        this.gliding = null;
         this.lastGlide = { frames, ms: now - start };
       }
     };
@@ -286,7 +288,7 @@ export class TreeView {
   state() {
     return {
       at: this.at, count: this.steps?.count ?? 0, following: this.following,
-      caption: this.stepCaption.textContent, settled: this.busy === 0 && !this.gliding && !this.scheduled,
+      caption: this.stepCaption.textContent, settled: this.busy === 0 && this.gliding === null && !this.scheduled,
       lastGlide: this.lastGlide ?? null,
     };
   }

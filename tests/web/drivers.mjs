@@ -41,13 +41,15 @@ function chord(keys) {
   return { modifiers: parts.slice(0, -1), key: parts[parts.length - 1] };
 }
 
-async function chromium({ width, height }) {
+// The language the browser asks for first (`locale`, such as 'pt-BR') is set as each engine sets it:
+// chromium per context, Firefox by its preference, WebKitGTK from the environment of its process.
+async function chromium({ width, height, locale }) {
   const { chromium: launcher } = await import('playwright-core');
   const browser = await launcher.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update'],
   });
-  const context = await browser.newContext({ viewport: { width, height } });
+  const context = await browser.newContext({ viewport: { width, height }, locale });
   await context.grantPermissions(['clipboard-read', 'clipboard-write']);
   const page = await context.newPage();
   return {
@@ -62,10 +64,11 @@ async function chromium({ width, height }) {
   };
 }
 
-async function firefox({ width, height }) {
+async function firefox({ width, height, locale }) {
   const { default: puppeteer } = await import('puppeteer-core');
   const browser = await puppeteer.launch({
     browser: 'firefox', executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr', headless: true,
+    extraPrefsFirefox: { 'intl.accept_languages': locale, 'intl.locale.requested': locale },
   });
   const page = await browser.newPage();
   await page.setViewport({ width, height });
@@ -90,7 +93,7 @@ async function firefox({ width, height }) {
   };
 }
 
-async function webkit({ width, height }) {
+async function webkit({ width, height, locale }) {
   const { Builder, Key } = await import('selenium-webdriver');
   const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp'],
     { stdio: ['ignore', 'pipe', 'ignore'] });
@@ -98,8 +101,9 @@ async function webkit({ width, height }) {
     xvfb.stdout.once('data', (d) => resolve(String(d).trim()));
   }));
   const port = await freePort();
+  const language = locale.replace('-', '_');
   const server = spawn('WebKitWebDriver', [`--port=${port}`], {
-    env: { ...process.env, DISPLAY: `:${display}` }, stdio: 'ignore',
+    env: { ...process.env, DISPLAY: `:${display}`, LANGUAGE: language, LANG: `${language}.UTF-8` }, stdio: 'ignore',
   });
   const stop = () => {
     server.kill();
@@ -165,10 +169,10 @@ async function webkit({ width, height }) {
   };
 }
 
-export async function openBrowser(engine, size = { width: 1280, height: 800 }) {
+export async function openBrowser(engine, { width = 1280, height = 800, locale = 'en-US' } = {}) {
   const open = { chromium, firefox, webkit }[engine];
   if (!open) {
     throw new Error(`no driver for ${engine}: ${engines.join(', ')}`);
   }
-  return open(size);
+  return open({ width, height, locale });
 }

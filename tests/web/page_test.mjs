@@ -10,10 +10,12 @@
 //                                     and `npm ci` in tests/web)
 //
 // BROWSERS names the engines (default chromium,firefox,webkit); NATIVE_PROGRAMS the folder of the
-// native programs (default build/test/bin); SCREENSHOTS where the screenshots go.
+// native programs (default build/test/bin); SCREENSHOTS where the screenshots go; PAGE_CHECKS=steps
+// runs only the session's steps and the page's languages, on the served page (while working on them).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -34,6 +36,18 @@ function nativeOutput(program, input) {
   const run = spawnSync(join(native, program), { input, detached: true });
   assert.equal(run.status, 0, `${program} (native) on ${JSON.stringify(input)}`);
   return run.stdout.toString('utf8');
+}
+
+// What `program` writes at a terminal when its input is a file holding `bytes` (as
+// `program < file`), read through a pseudo-terminal made by script(1), its line ends as written.
+function nativeOutputAtTerminal(program, bytes) {
+  const file = join(mkdtempSync(join(tmpdir(), 'case-')), 'case.in');
+  writeFileSync(file, bytes);
+  const quoted = (text) => `'${text.replaceAll("'", "'\\''")}'`;
+  const run = spawnSync('script', ['-qec', `${quoted(join(native, program))} < ${quoted(file)}`, '/dev/null'],
+    { stdio: ['ignore', 'pipe', 'pipe'] });
+  assert.equal(run.status, 0, `${program} (native, at a terminal) on ${file}: ${run.stderr}`);
+  return run.stdout.toString('utf8').replaceAll('\r\n', '\n');
 }
 
 // The nodes of the last listing in `output`, as the native program wrote them: depth and label.
@@ -254,8 +268,261 @@ function checksFor(b, engine) {
 
     },
 
+    // Every tree of a session, stepped through; what changed, named; the session kept and shared.
+    async steps() {
+      const sessionKeys = ['40', '20', '60', '10', '30'];
+      const removals = ['40', '10'];
+      const typed = ['5', ...sessionKeys, ...removals, ''];
+      // The native program's listing after the first k keys, then after each removal.
+      const expected = [
+        ...sessionKeys.map((_, k) => lastListing(nativeOutput('avl-insert-remove', [String(k + 1), ...sessionKeys.slice(0, k + 1), ''].join('\n') + '\n'), 'avl')),
+        ...removals.map((_, r) => lastListing(nativeOutput('avl-insert-remove', ['5', ...sessionKeys, ...removals.slice(0, r + 1), ''].join('\n') + '\n'), 'avl')),
+      ];
+      const settledAt = (i) => until((s) => s.step.at === i && s.step.settled, `tree ${i} drawn`);
+      let session;
+
+      await check('stepping back through 5 keys and 2 removals: 7 distinct trees, each as the native program lists it', async () => {
+        await choose('avl-insert-remove');
+        await typeLines(typed);
+        session = await until(ended, 'the end');
+        assert.equal(session.step.count, 7);
+        assert.equal(session.step.at, 7, 'the view follows the dialogue');
+        const seen = new Set();
+        for (let i = 7; i >= 1; i--) {
+          if (i < 7) {
+            // Half the steps by the ← key on the drawing, half by the Previous button.
+            if (i % 2 === 0) {
+              await b.evaluate(() => document.getElementById('drawing').focus());
+              await b.press('ArrowLeft');
+            } else {
+              await b.click('#previous');
+            }
+          }
+          const s = await settledAt(i);
+          assert.match(s.step.caption, new RegExp(`^tree ${i} of 7: after ${i <= 5 ? `inserting ${sessionKeys[i - 1]}` : `removing ${removals[i - 6]}`}`));
+          const d = await drawingMatches(expected[i - 1], `tree ${i}`);
+          seen.add(JSON.stringify(d.nodes.map((n) => [n.label, n.node.x, n.node.y])));
+        }
+        assert.equal(seen.size, 7, 'seven distinct trees');
+        assert.equal((await state()).step.following, false);
+        await b.evaluate(() => document.getElementById('drawing').focus());
+        await b.press('ArrowRight');
+        await settledAt(2);
+        await b.click('#newest');
+        const s = await settledAt(7);
+        assert.equal(s.step.following, true);
+        assert.match(s.step.caption, /^tree 7 of 7: after removing 10/);
+      });
+
+      await check('the link replays the session, steps included', async () => {
+        assert.ok(session, 'the session above ran');
+        await b.evaluate(() => {
+          window.copiedText = null;
+          navigator.clipboard.writeText = (text) => {
+            window.copiedText = text;
+            return Promise.resolve();
+          };
+        });
+        await b.click('#copy-link');
+        await until((s) => /link/.test(s.status), 'the link said');
+        const link = await b.evaluate(() => window.copiedText ?? location.href);
+        assert.match(link, /#program=avl-insert-remove&input=5%0A40%0A20%0A60%0A10%0A30%0A40%0A10%0A%0A$/);
+        await b.goto('about:blank');
+        await b.goto(link);
+        const s = await until((t) => t.ended && t.step.count === 7, 'the replayed session', 20000);
+        // From a link the input is a file, after which the program ends its last line itself.
+        assert.equal(s.output, `${session.output}\n`);
+        assert.equal(s.output, nativeOutputAtTerminal('avl-insert-remove', `${typed.join('\n')}\n`));
+        assert.equal(s.program, 'avl-insert-remove');
+        await drawingMatches(expected[6], 'the replayed tree 7');
+        await b.click('#previous');
+        await b.click('#previous');
+        await settledAt(5);
+        await drawingMatches(expected[4], 'the replayed tree 5');
+      });
+
+      await check('1, 2, 3 into avl-count: a single left rotation at 1, named and marked', async () => {
+        await choose('avl-count');
+        await typeLines(['3', '1', '2', '3']);
+        const s = await until(ended, 'the listing');
+        assert.match(s.step.caption, /^tree 3 of 3: after inserting 3 \u2014 single left rotation at 1; moved: 1, 2\.$/);
+        const marks = await b.evaluate(() => Array.from(document.querySelectorAll('#drawing g.node'),
+          (g) => [g.dataset.id, g.getAttribute('class'), g.querySelector('.badge')?.textContent ?? null]));
+        assert.deepEqual(marks, [['1', 'node pivot moved', 'single left'], ['2', 'node root moved', null], ['3', 'node new', null]]);
+        await b.click('#previous');
+        const back = await settledAt(2);
+        assert.equal(back.step.caption, 'tree 2 of 3: after inserting 2.');
+        // The reason shows on demand: before the rotation, 1 leans right by one.
+        await b.evaluate(() => {
+          const select = document.getElementById('figures');
+          select.value = 'balance';
+          select.dispatchEvent(new Event('change'));
+        });
+        const figures = await b.evaluate(() => Array.from(document.querySelectorAll('#drawing .figure'), (t) => t.textContent));
+        assert.deepEqual(figures, ['+1', '0']);
+        await b.evaluate(() => {
+          const select = document.getElementById('figures');
+          select.value = '';
+          select.dispatchEvent(new Event('change'));
+        });
+      });
+
+      await check('balanced-tree: the tree fills in the order its values are read', async () => {
+        await choose('balanced-tree');
+        await typeLines(['5', 'A', 'B', 'C', 'D', 'E']);
+        let s = await until(ended, 'the listing');
+        assert.equal(s.step.count, 5);
+        const order = [];
+        for (let i = 5; i >= 1; i--) {
+          if (i < 5) {
+            await b.click('#previous');
+          }
+          s = await settledAt(i);
+          order.unshift(await b.evaluate(() => document.querySelector('#drawing g.new text').textContent));
+          assert.equal((await drawn()).nodes.length, i);
+        }
+        assert.deepEqual(order, ['A', 'B', 'C', 'D', 'E']);
+      });
+
+      // Files the page hands out are caught as they are made, not downloaded.
+      const catchFiles = () => b.evaluate(() => {
+        window.savedFiles = [];
+        const make = URL.createObjectURL.bind(URL);
+        URL.createObjectURL = (blob) => {
+          window.savedFiles.push(blob);
+          return make(blob);
+        };
+        HTMLAnchorElement.prototype.click = function () {
+          window.savedFiles[window.savedFiles.length - 1].fileName = this.download;
+        };
+      });
+      const savedFile = (index) => b.evaluate(async (i) => {
+        const blob = window.savedFiles[i];
+        return { name: blob.fileName, type: blob.type, bytes: Array.from(new Uint8Array(await blob.arrayBuffer())) };
+      }, index);
+
+      await check('a case file, dropped on the console or picked, gives the native output', async () => {
+        const cases = [
+          { program: 'avl-insert-remove', how: 'drop', bytes: Buffer.from('5\r\n40\r\n20\r\n60\r\n10\r\n30\r\n99\r\n40\r\n\r\n') },
+          { program: 'balanced-tree', how: 'picker', bytes: Buffer.from('3\nA\n \n\u00e7ao\n') },
+          { program: 'avl-count', how: 'drop', bytes: Buffer.from([50, 10, 55, 10, 26, 10, 57, 10]) },
+        ];
+        for (const c of cases) {
+          await choose(c.program);
+          await b.evaluate(({ bytes, how }) => {
+            const data = new DataTransfer();
+            data.items.add(new File([Uint8Array.from(bytes)], 'case.in'));
+            if (how === 'picker') {
+              const picker = document.getElementById('input-file');
+              picker.files = data.files;
+              picker.dispatchEvent(new Event('change'));
+            } else {
+              const event = new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data });
+              if (!event.dataTransfer) {
+                Object.defineProperty(event, 'dataTransfer', { value: data });
+              }
+              document.querySelector('#console .xterm-screen').dispatchEvent(event);
+            }
+          }, { bytes: [...c.bytes], how: c.how });
+          const s = await until((t) => t.ended && t.program === c.program, `${c.program} on the file`);
+          assert.equal(s.output, nativeOutputAtTerminal(c.program, c.bytes), `${c.program}, ${c.how}`);
+          assert.equal(s.exitStatus, 0);
+        }
+      });
+
+      await check('the saved and copied session equal the console; the drawing saves as SVG and PNG', async () => {
+        await choose('avl-count');
+        await typeLines(['3', '3', '1', '2']);
+        const s = await until(ended, 'the listing');
+        await catchFiles();
+        await b.click('#save-session');
+        const text = await savedFile(0);
+        assert.equal(text.name, 'avl-count-session.txt');
+        assert.equal(Buffer.from(text.bytes).toString('utf8'), s.screen + '\n');
+        await b.evaluate(() => {
+          window.copiedText = null;
+          navigator.clipboard.writeText = (t) => {
+            window.copiedText = t;
+            return Promise.resolve();
+          };
+        });
+        await b.click('#copy-session');
+        assert.equal(await b.evaluate(() => window.copiedText), s.screen);
+        await b.click('#save-svg');
+        const svg = await savedFile(1);
+        assert.equal(svg.name, 'avl-count-tree.svg');
+        const markup = Buffer.from(svg.bytes).toString('utf8');
+        assert.deepEqual([...markup.matchAll(/<text[^>]*>([^<]*)<\/text>/g)].map((m) => m[1]).filter((t) => /^\d$/.test(t)), ['1', '2', '3']);
+        assert.match(markup, /<style>[^<]*rect/);
+        await b.click('#save-png');
+        await until(() => true, 'nothing');
+        const started = Date.now();
+        while ((await b.evaluate(() => window.savedFiles.length)) < 3 && Date.now() - started < 10000) {
+          await new Promise((resolve) => setTimeout(resolve, 100));
+        }
+        const png = await savedFile(2);
+        assert.equal(png.name, 'avl-count-tree.png');
+        assert.deepEqual(png.bytes.slice(0, 8), [137, 80, 78, 71, 13, 10, 26, 10], 'a PNG file');
+        assert.ok(png.bytes.length > 1000, `a PNG of ${png.bytes.length} bytes`);
+      });
+
+      await check('an input too long for a link is said, not cut', async () => {
+        await choose('avl-count');
+        await paste(['6000', ...keys(6000)].join('\n') + '\n');
+        await until(ended, 'the listing', 30000);
+        await b.evaluate(() => history.replaceState(null, '', location.href.replace(/#.*$/, '')));
+        await b.click('#copy-link');
+        const s = await until((t) => /too long for a link/.test(t.status), 'the refusal');
+        assert.match(s.status, /\d+ bytes, where a link carries 32768/);
+        assert.equal(await b.evaluate(() => location.hash), '', 'no link made');
+      });
+    },
+
+    // The page's own words in the language the browser asks for first; the programs' never.
+    async language(locale) {
+      await check(`the page's words under ${locale}`, async () => {
+        await b.goto(pageUrl);
+        await until(prompted, 'the first prompt');
+        await choose('avl-count');
+        await typeLines(['3', '30', '10', '20']);
+        const s = await until(ended, 'the listing');
+        const page = await b.evaluate(() => ({
+          lang: document.documentElement.lang,
+          consoleLang: document.getElementById('console').lang,
+          heading: document.querySelector('h1').textContent,
+          title: document.title,
+          buttons: Array.from(document.querySelectorAll('button:not([data-program])'), (e) => e.textContent),
+          drawingLabel: document.getElementById('drawing').getAttribute('aria-label'),
+          text: document.getElementById('tree-text').textContent,
+        }));
+        assert.equal(page.consoleLang, 'pt-BR', "the console holds the programs' texts");
+        assert.equal(s.output, clear + nativeOutput('avl-count', '3\n30\n10\n20\n'), 'the programs are never translated');
+        if (locale === 'pt-BR') {
+          assert.equal(page.lang, 'pt-BR');
+          assert.equal(page.heading, 'Árvores balanceadas no console');
+          assert.equal(page.title, page.heading);
+          assert.deepEqual(page.buttons.slice(0, 4), ['Reiniciar', 'Fim da entrada', 'Copiar sessão', 'Salvar sessão']);
+          assert.equal(page.drawingLabel, 'Desenho da árvore');
+          assert.equal(s.step.caption, 'árvore 3 de 3: após inserir 20 \u2014 rotação dupla esquerda-direita em 30; mudaram de lugar: 10, 30.');
+          assert.match(s.status, /^avl-count terminou com status 0\. Enter ou Reiniciar o executa de novo\.$/);
+          assert.match(page.text, /^20: esquerda 10, direita 30\./);
+        } else {
+          assert.equal(page.lang, 'en');
+          assert.equal(page.heading, 'Balanced trees at the console');
+          assert.deepEqual(page.buttons.slice(0, 4), ['Restart', 'End of input', 'Copy session', 'Save session']);
+          assert.equal(page.drawingLabel, 'Drawing of the tree');
+          assert.equal(s.step.caption, 'tree 3 of 3: after inserting 20 \u2014 double left-right rotation at 30; moved: 10, 30.');
+          assert.match(page.text, /^20: left 10, right 30\./);
+        }
+        await b.screenshot(join(screenshots, `${engine}-double-rotation-${locale}.png`));
+      });
+    },
+
     async all() {
       await this.dialogues('http.server');
+
+      await this.steps();
+      await this.language('en-US');
 
       await this.drawings();
 
@@ -479,9 +746,11 @@ function checksFor(b, engine) {
 let pageUrl;
 const chosen = (process.env.BROWSERS ?? engines.join(',')).split(',');
 
+const onlySteps = process.env.PAGE_CHECKS === 'steps';
+
 // The page as one file, opened from the disk with no server running: the typed dialogues and the
 // drawings, and nothing fetched.
-for (const engine of chosen) {
+for (const engine of onlySteps ? [] : chosen) {
   prefix = `${engine}, one file from the disk: `;
   let b;
   try {
@@ -530,10 +799,18 @@ for (const engine of chosen) {
       window.addEventListener('error', (e) => window.pageErrors.push(String(e.message)));
       window.addEventListener('unhandledrejection', (e) => window.pageErrors.push(String(e.reason)));
     });
-    await checks.all();
+    if (onlySteps) {
+      await checks.steps();
+      await checks.language('en-US');
+    } else {
+      await checks.all();
+    }
     await check('no errors in the page', async () => {
       assert.deepEqual(await b.evaluate(() => window.pageErrors ?? []), []);
     });
+    if (onlySteps) {
+      continue;
+    }
     pageUrl = busybox.url;
     prefix = `${engine}, busybox httpd: `;
     await b.goto(pageUrl);
@@ -558,6 +835,24 @@ for (const engine of chosen) {
         assert.equal(opened.screen, 'Indique o numero de nos a ler (0=fim): ');
       }
     });
+  } finally {
+    await b.close();
+  }
+}
+// The page under a browser that asks for Portuguese first.
+for (const engine of chosen) {
+  prefix = `${engine}, pt-BR: `;
+  let b;
+  try {
+    b = await openBrowser(engine, { locale: 'pt-BR' });
+  } catch (error) {
+    failures.push(`${prefix}the browser`);
+    console.log(`FAIL ${prefix}the browser did not start\n${error.stack ?? error}`);
+    continue;
+  }
+  try {
+    pageUrl = pythonServer.url;
+    await checksFor(b, engine).language('pt-BR');
   } finally {
     await b.close();
   }
