@@ -2,7 +2,8 @@
 // `cmake --workflow --preset default` for the native programs), in headless Debian chromium: the
 // size of the page's files and xterm's share; the time from loading the page to the first prompt;
 // pastes of 10,000 and 100,000 keys into avl-count, to their listing drawn, and the longest task on
-// the page's main thread meanwhile; and each program as WebAssembly under Node, through the page's
+// the page's main thread meanwhile; a step to each tree of a 1,023-key session, a step at k = 10,000
+// (the program run again on that many keys), and the glide's frame rate on a 127-node tree; and each program as WebAssembly under Node, through the page's
 // own WASI layer, against the native program on a million random keys. Prints medians of RUNS
 // (default 5) runs.
 //
@@ -99,6 +100,79 @@ for (let run = 0; run < runs; run++) {
     await page.close();
   }
 }
+
+// A session's steps. `session(count)` pastes `count` keys into avl-count and waits for the tree.
+async function session(count) {
+  const page = await browser.newPage();
+  await page.goto(server.url);
+  await page.waitForFunction(() => window.pageState?.(false).output.endsWith(': '), null, { polling: 5 });
+  await page.evaluate((text) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    const event = new ClipboardEvent('paste', { bubbles: true, cancelable: true });
+    Object.defineProperty(event, 'clipboardData', { value: data });
+    document.querySelector('#console textarea').dispatchEvent(event);
+  }, keys(count));
+  await page.waitForFunction(() => window.pageState(false).ended, null, { polling: 10, timeout: 120000 });
+  return page;
+}
+// From the reader's step to tree `i` drawn, marks and all (the glide that follows left out).
+const stepTime = (page, i) => page.evaluate((to) => new Promise((resolve) => {
+  const start = performance.now();
+  window.pageSteps.goTo(to);
+  const wait = () => {
+    const { drawn } = window.pageState(false).step;
+    if (drawn && drawn.i === to && drawn.at >= start) {
+      resolve(drawn.at - start);
+    } else {
+      setTimeout(wait, 1);
+    }
+  };
+  wait();
+}), i);
+
+// Every tree of a 1,023-key session, in a shuffled order: each needs the program run twice again
+// (the tree and the one before it) on up to 1,023 keys.
+const stepsOf1023 = [];
+{
+  const page = await session(1023);
+  const order = Array.from({ length: 1023 }, (_, i) => i + 1);
+  let shuffle = 7;
+  for (let i = order.length - 1; i > 0; i--) {
+    shuffle = (shuffle * 1103515245 + 12345) % 2147483648;
+    const j = shuffle % (i + 1);
+    [order[i], order[j]] = [order[j], order[i]];
+  }
+  for (const i of order) {
+    stepsOf1023.push(await stepTime(page, i));
+  }
+  await page.close();
+}
+// A step that runs the program again on 10,000 keys and on 9,999 (a new k each run, none kept).
+const stepsAt10k = [];
+{
+  const page = await session(10001);
+  for (let run = 0; run < runs; run++) {
+    stepsAt10k.push(await stepTime(page, 10000 - 2 * run));
+  }
+  await page.close();
+}
+// The glide between the trees after keys 126 and 127 of 127: frames drawn per second.
+const glides = [];
+{
+  const page = await session(127);
+  for (let run = 0; run < runs; run++) {
+    for (const i of [126, 127]) {
+      await stepTime(page, i);
+      await page.waitForFunction(() => window.pageState(false).step.settled, null, { polling: 10 });
+    }
+    glides.push(await page.evaluate(() => {
+      const { frames, ms } = window.pageState(false).step.lastGlide;
+      return (frames - 1) / (ms / 1000);
+    }));
+  }
+  await page.close();
+}
 await browser.close();
 server.stop();
 
@@ -157,6 +231,11 @@ for (const count of [10000, 100000]) {
 }
 console.log(`100k/10k: ${(median(pastes[100000]) / median(pastes[10000])).toFixed(1)}`);
 console.log(`longest main-thread task during the 100,000-key paste: ${median(longest)} ms (${longest.join(', ')})`);
+const sorted = [...stepsOf1023].sort((a, b) => a - b);
+console.log(`a step to any tree of a 1,023-key session: median ${median(sorted).toFixed(1)} ms, ` +
+  `95th percentile ${sorted[Math.floor(sorted.length * 0.95)].toFixed(1)} ms, slowest ${sorted[sorted.length - 1].toFixed(1)} ms`);
+console.log(`a replayed step at k = 10,000: ${median(stepsAt10k).toFixed(0)} ms (${stepsAt10k.map((t) => t.toFixed(0)).join(', ')})`);
+console.log(`the glide on a 127-node tree: ${median(glides).toFixed(0)} frames a second (${glides.map((f) => f.toFixed(0)).join(', ')})`);
 console.log(`Node's own start, left out below: ${nodeStart.toFixed(0)} ms`);
 for (const [program, { nativeMs, nodeWasiMs, pageMs }] of Object.entries(underNode)) {
   console.log(`${program}, a million keys: native ${nativeMs.toFixed(0)} ms; under Node's WASI ` +

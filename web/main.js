@@ -310,6 +310,8 @@ window.pageState = (withScreen = true) => ({
   runs,
   screen: withScreen ? consoleText() : undefined,
 });
+// For the page's benchmark: a step taken as the reader takes it.
+window.pageSteps = { goTo: (i) => view.goTo(i, { byReader: true }) };
 window.pageConsole = {
   selectAll: () => terminal.selectAll(),
   clearSelection: () => terminal.clearSelection(),

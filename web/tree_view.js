@@ -68,6 +68,7 @@ export class TreeView {
   // the program's slice in which the listing ended, and only the newest of several.
   listed(nodes, about) {
     this.steps.listed(nodes, about);
+    this.listings++;
     if (this.following && !this.scheduled) {
       this.scheduled = true;
       this.busy++;
@@ -110,16 +111,21 @@ export class TreeView {
     }
     this.busy++;
     try {
-      const skipChanges = !byReader && steps.kind === 'avl' && i <= steps.insertions && i - 1 > describedWhileFollowing;
-      let step;
-      if (skipChanges) {
-        step = { i, nodes: await steps.nodesAt(i), before: null, what: 'insert', changes: null };
+      // What a key changed needs the tree before it, from running the program again. Following
+      // the dialogue, a tree of many keys is drawn at once and marked when that run is done, or
+      // not at all beyond `describedWhileFollowing` keys.
+      const later = !byReader && steps.kind === 'avl' && i <= steps.insertions && i - 1 > 1000;
+      if (later) {
+        this.draw({ i, nodes: await steps.nodesAt(i), before: null, what: 'insert', changes: null }, { glide: true });
+        if (token !== this.token || i - 1 > describedWhileFollowing) {
+          return;
+        }
       } else {
         this.stepCaption.textContent = `${this.words.where(i, steps.count)}: ${this.words.loading}`;
-        step = await steps.step(i);
       }
+      const step = await steps.step(i);
       if (token === this.token) {
-        this.draw(step, { glide: true, byReader });
+        this.draw(step, { glide: !later, byReader });
       }
     } catch (error) {
       if (token === this.token) {
@@ -204,14 +210,12 @@ export class TreeView {
     this.text.textContent = tree.description || tree.title;
     this.drawing.dataset.nodes = String(nodes.length);
     this.announce.textContent = byReader ? caption : tree.title;
-    if (!byReader && step.i === this.steps.count) {
-      this.listings++;
-    }
     if (glide && this.lastAt) {
       this.glide(this.lastAt, tree);
     }
     this.lastAt = tree.at;
     this.shown = step;
+    this.drawn = { i: step.i, at: performance.now() };
     this.updateControls();
   }
 
@@ -289,7 +293,7 @@ export class TreeView {
     return {
       at: this.at, count: this.steps?.count ?? 0, following: this.following,
       caption: this.stepCaption.textContent, settled: this.busy === 0 && this.gliding === null && !this.scheduled,
-      lastGlide: this.lastGlide ?? null,
+      lastGlide: this.lastGlide ?? null, drawn: this.drawn ?? null,
     };
   }
 }
