@@ -116,6 +116,10 @@ function start(name, { focus, given = null }) {
   }
   terminal.reset();
   byId('announce').textContent = '';
+  if (given === null && location.hash) {
+    // A link's session is over once another begins: reloading the page does not replay it.
+    history.replaceState(null, '', location.href.replace(/#.*$/, ''));
+  }
   session.start(name, given);
   if (focus) {
     terminal.focus();

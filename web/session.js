@@ -237,9 +237,18 @@ export class Session {
     const reader = new ListingReader(kind, (nodes) => listings.push(nodes));
     const decoder = new TextDecoder();
     let at = 0;
+    const read = (size) => {
+      const part = input.subarray(at, at + size);
+      at += part.length;
+      return part;
+    };
+    const write = (bytes) => {
+      reader.add(decoder.decode(bytes, { stream: true }));
+      return 0;
+    };
     const descriptors = [
-      { filetype: filetype.regularFile, read: (size) => input.subarray(at, (at = Math.min(input.length, at + size))), arrival: () => Promise.resolve() },
-      { filetype: filetype.characterDevice, write: (bytes) => { reader.add(decoder.decode(bytes, { stream: true })); return 0; } },
+      { filetype: filetype.regularFile, read, arrival: () => Promise.resolve() },
+      { filetype: filetype.characterDevice, write },
       { filetype: filetype.characterDevice, write: () => 0 },
     ];
     const status = await runProgram(module, { name, descriptors, sliceMs: 50 }).finished;

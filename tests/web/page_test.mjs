@@ -279,6 +279,14 @@ function checksFor(b, engine) {
         ...removals.map((_, r) => lastListing(nativeOutput('avl-insert-remove', ['5', ...sessionKeys, ...removals.slice(0, r + 1), ''].join('\n') + '\n'), 'avl')),
       ];
       const settledAt = (i) => until((s) => s.step.at === i && s.step.settled, `tree ${i} drawn`);
+      // What the page puts on the clipboard is caught in `window.copiedText`.
+      const catchClipboard = () => b.evaluate(() => {
+        window.copiedText = null;
+        navigator.clipboard.writeText = (text) => {
+          window.copiedText = text;
+          return Promise.resolve();
+        };
+      });
       let session;
 
       await check('stepping back through 5 keys and 2 removals: 7 distinct trees, each as the native program lists it', async () => {
@@ -316,13 +324,7 @@ function checksFor(b, engine) {
 
       await check('the link replays the session, steps included', async () => {
         assert.ok(session, 'the session above ran');
-        await b.evaluate(() => {
-          window.copiedText = null;
-          navigator.clipboard.writeText = (text) => {
-            window.copiedText = text;
-            return Promise.resolve();
-          };
-        });
+        await catchClipboard();
         await b.click('#copy-link');
         await until((s) => /link/.test(s.status), 'the link said');
         const link = await b.evaluate(() => window.copiedText ?? location.href);
@@ -365,6 +367,33 @@ function checksFor(b, engine) {
           select.value = '';
           select.dispatchEvent(new Event('change'));
         });
+      });
+
+      await check('the nodes glide to their new places, and nothing moves under reduced motion', async () => {
+        // Whether any node is drawn away from its place, frame by frame, through a step.
+        const movesDuring = (to) => b.evaluate((i) => new Promise((resolve) => {
+          let moved = false;
+          const start = performance.now();
+          window.pageSteps.goTo(i);
+          const look = () => {
+            moved ||= document.querySelector('#drawing g.node[transform]') !== null;
+            if (performance.now() - start < 600) {
+              requestAnimationFrame(look);
+            } else {
+              resolve(moved);
+            }
+          };
+          requestAnimationFrame(look);
+        }), to);
+        // avl-count's session above: 1, 2, 3 rotated at the third key.
+        assert.equal(await movesDuring(3), true, 'the rotation glides');
+        await b.evaluate(() => {
+          const asked = window.matchMedia.bind(window);
+          window.matchMedia = (query) => (/prefers-reduced-motion: reduce/.test(query) ? { matches: true } : asked(query));
+        });
+        assert.equal(await movesDuring(2), false, 'nothing moves under reduced motion');
+        assert.equal(await movesDuring(3), false, 'nothing moves under reduced motion');
+        await settledAt(3);
       });
 
       await check('balanced-tree: the tree fills in the order its values are read', async () => {
@@ -439,13 +468,7 @@ function checksFor(b, engine) {
         const text = await savedFile(0);
         assert.equal(text.name, 'avl-count-session.txt');
         assert.equal(Buffer.from(text.bytes).toString('utf8'), s.screen + '\n');
-        await b.evaluate(() => {
-          window.copiedText = null;
-          navigator.clipboard.writeText = (t) => {
-            window.copiedText = t;
-            return Promise.resolve();
-          };
-        });
+        await catchClipboard();
         await b.click('#copy-session');
         assert.equal(await b.evaluate(() => window.copiedText), s.screen);
         await b.click('#save-svg');
