@@ -28,7 +28,7 @@ function escape(text) {
 export function drawTree(nodes, kind, measure, options = {}) {
   const { ids = nodes.map((n) => n.key), marks = new Map(), badges = new Map(), figures = null } = options;
   const words = options.words ?? wordsFor('en');
-  const { root, left, right, depth } = shapeOf(nodes);
+  const { root, left, right, parent, depth } = shapeOf(nodes);
   const title = words.treeTitle(nodes.length, root >= 0 ? spokenLabel(nodes[root], kind, words) : '');
 
   // The levels drawn: all of them, or as many of the top ones as make at most `mostDrawn` nodes.
@@ -91,7 +91,9 @@ export function drawTree(nodes, kind, measure, options = {}) {
     const classes = ['node', ...(i === root ? ['root'] : []), ...(marks.get(String(ids[i])) ?? [])];
     let extra = '';
     if (figures) {
-      extra += `<text class="figure" x="${x[i] + widths[i] / 2}" y="${y(i) - nodeHeight / 2 - 2}" ` +
+      // Beside the node's top, on the side its edge from above does not come in.
+      const outside = parent[i] >= 0 && left[parent[i]] === i ? -1 : 1;
+      extra += `<text class="figure" x="${x[i] + outside * widths[i] / 2}" y="${y(i) - nodeHeight / 2 - 2}" ` +
         `font-size="${noteSize}">${escape(figures[i])}</text>`;
     }
     if (badges.has(String(ids[i]))) {
