@@ -7,8 +7,8 @@ import { wordsFor } from './words.js';
 
 export const mostDrawn = 1023; // a tree of ten full levels; beyond, the top levels are drawn
 export const labelSize = 14;   // CSS pixels
+export const nodeHeight = 28;
 const noteSize = 12;           // a figure or a rotation's name beside a node
-const nodeHeight = 28;
 const padding = 8;             // between a label and its node's edge
 const gap = 10;                // between two nodes side by side
 const levelHeight = 60;
@@ -24,7 +24,7 @@ function escape(text) {
 // its node (a rotation); `figures`, a number to show over each node, or none; `words`, the page's
 // words. Gives `svg`, the drawing's markup; `title`, a sentence on the tree; `note`, what was left
 // out, if anything; `description`, the text version; `rootX`, where the root stands across the
-// drawing; `at`, each drawn node's centre by its name.
+// drawing; `at`, each drawn node's centre, label and width by its name.
 export function drawTree(nodes, kind, measure, options = {}) {
   const { ids = nodes.map((n) => n.key), marks = new Map(), badges = new Map(), figures = null } = options;
   const words = options.words ?? wordsFor('en');
@@ -81,7 +81,7 @@ export function drawTree(nodes, kind, measure, options = {}) {
       continue;
     }
     const id = escape(ids[i]);
-    at.set(String(ids[i]), { x: x[i], y: y(i) });
+    at.set(String(ids[i]), { x: x[i], y: y(i), label: labels[i], width: widths[i] });
     for (const child of [left[i], right[i]]) {
       if (drawn(child)) {
         edges += `<line x1="${x[i]}" y1="${y(i)}" x2="${x[child]}" y2="${y(child)}" ` +

@@ -3,7 +3,7 @@
 // changed marked, and each node gliding from its old place to its new one (not under
 // prefers-reduced-motion). The view follows the newest tree until the reader steps back.
 import { heightsOf, preorderOf } from './changes.js';
-import { drawTree } from './drawing.js';
+import { drawTree, labelSize, nodeHeight } from './drawing.js';
 import { spokenValue } from './listing.js';
 import { Steps } from './steps.js';
 
@@ -199,7 +199,12 @@ export class TreeView {
       figures = numbers ?? preorderOf(nodes);
     }
     const tree = drawTree(nodes, this.kind, this.measure, { ids, marks, badges, figures, words: this.words });
+    const before = this.drawing.querySelector('svg')?.getBoundingClientRect();
     this.drawing.innerHTML = tree.svg;
+    // The drawing may stand elsewhere in its box than the one before (it is centred): the old
+    // places are taken where they were on the screen.
+    const after = this.drawing.querySelector('svg').getBoundingClientRect();
+    const shift = before ? { x: before.left - after.left, y: before.top - after.top } : { x: 0, y: 0 };
     if (!byReader && glide) {
       // A tree wider than the box opens with its root in view, not its leftmost leaves.
       this.drawing.scrollLeft = Math.max(0, tree.rootX - this.drawing.clientWidth / 2);
@@ -211,7 +216,8 @@ export class TreeView {
     this.drawing.dataset.nodes = String(nodes.length);
     this.announce.textContent = byReader ? caption : tree.title;
     if (glide && this.lastAt) {
-      this.glide(this.lastAt, tree);
+      const from = new Map([...this.lastAt].map(([id, was]) => [id, { ...was, x: was.x + shift.x, y: was.y + shift.y }]));
+      this.glide(from, tree);
     }
     this.lastAt = tree.at;
     this.shown = step;
@@ -232,7 +238,14 @@ export class TreeView {
       const was = from.get(g.dataset.id);
       moves.set(g.dataset.id, { g, dx: was ? was.x - to.x : 0, dy: was ? was.y - to.y : 0, fresh: !was });
     }
-    if (![...moves.values()].some((m) => m.dx !== 0 || m.dy !== 0 || m.fresh)) {
+    // A node that left the tree fades out where it stood.
+    const gone = [];
+    for (const [id, was] of from) {
+      if (!tree.at.has(id)) {
+        gone.push(this.ghost(svg, was));
+      }
+    }
+    if (gone.length === 0 && ![...moves.values()].some((m) => m.dx !== 0 || m.dy !== 0 || m.fresh)) {
       return;
     }
     const still = { dx: 0, dy: 0 };
@@ -263,6 +276,13 @@ export class TreeView {
           m.g.style.opacity = String(1 - k);
         }
       }
+      for (const g of gone) {
+        if (t < 1) {
+          g.style.opacity = String(k);
+        } else {
+          g.remove();
+        }
+      }
       for (const e of lines) {
         e.l.setAttribute('x1', e.x1 + e.a.dx * k);
         e.l.setAttribute('y1', e.y1 + e.a.dy * k);
@@ -278,6 +298,24 @@ export class TreeView {
       }
     };
     frame(start);
+  }
+
+  // A node drawn where a node `was` (its place, label and width), to fade out.
+  ghost(svg, was) {
+    const make = (name, attributes) => {
+      const element = document.createElementNS('http://www.w3.org/2000/svg', name);
+      for (const [key, value] of Object.entries(attributes)) {
+        element.setAttribute(key, value);
+      }
+      return element;
+    };
+    const g = make('g', { class: 'gone' });
+    g.append(make('rect', { x: was.x - was.width / 2, y: was.y - nodeHeight / 2, width: was.width, height: nodeHeight, rx: nodeHeight / 2 }));
+    const text = make('text', { x: was.x, y: was.y, 'font-size': labelSize });
+    text.textContent = was.label;
+    g.append(text);
+    svg.insertBefore(g, svg.querySelector('g.node')); // under the nodes that take its place
+    return g;
   }
 
   updateControls() {
