@@ -24,7 +24,7 @@ export class TreeView {
     this.following = true;
     this.token = 0;
     this.busy = 0;         // steps being worked out or drawn
-    this.gliding = null;     // the drawing whose nodes are gliding
+    this.gliding = null;   // the drawing whose nodes are gliding
     this.scheduled = false;
     this.lastAt = null;    // where each node of the tree shown stood
     this.shown = null;     // the step shown
