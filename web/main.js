@@ -87,8 +87,13 @@ const fromPage = carried('avl-count')
   ? async (name) => Uint8Array.from(atob(carried(name).textContent.trim()), (c) => c.charCodeAt(0))
   : undefined;
 
+// The console parses what it is given in its own time; until it has, the screen lags behind.
+let writesPending = 0;
 const session = new Session({
-  write: (text) => terminal.write(text),
+  write: (text) => {
+    writesPending++;
+    terminal.write(text, () => writesPending--);
+  },
   columns: () => terminal.cols,
   status: (text) => {
     status.textContent = text;
@@ -307,7 +312,7 @@ window.pageState = (withScreen = true) => ({
   output: session.run?.output ?? '',
   errors: session.run?.errors ?? '',
   exitStatus: session.run?.exitStatus,
-  ended: (session.run?.ended ?? false) && view.state().settled,
+  ended: (session.run?.ended ?? false) && view.state().settled && writesPending === 0,
   status: status.textContent,
   listings: view.listings,
   step: view.state(),

@@ -324,7 +324,12 @@ export class TreeView {
     set(this.previous, this.at > 1);
     set(this.next, this.at < count);
     set(this.newest, this.at < count || (!this.following && count > 0));
-    this.figures.querySelector('option[value="order"]').hidden = this.kind !== 'balanced';
+    // The reading order is the perfectly balanced tree's alone.
+    const order = this.figures.querySelector('option[value="order"]');
+    order.hidden = order.disabled = this.kind !== 'balanced';
+    if (order.disabled && this.figures.value === 'order') {
+      this.figures.value = '';
+    }
   }
 
   state() {
