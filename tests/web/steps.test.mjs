@@ -50,11 +50,13 @@ test('what changed: the key, the count, the nodes moved and each rotation, at it
     { keys: [50, 25, 75, 30, 27], expect: { inserted: '27', rotations: [{ kind: 'right-left', at: '25' }] } },
     { keys: [50, 25, 75, 30], expect: { inserted: '30', moved: [] } },
     { keys: [5, 3, 3], expect: { raised: '3', moved: [] } },
-    // Removals: a leaf; a node with one child; one with two, whose predecessor takes its node;
-    // one that rotates; one that rotates twice on its way up; a key that is not there.
+    // Removals: a leaf; a node with one child; one with two, whose predecessor takes its node, and
+    // the node so taken then rotated; one that rotates; one that rotates twice on its way up; a key
+    // that is not there.
     { keys: [2, 1, 3], removal: 3, expect: { removed: '3', moved: [] } },
     { keys: [2, 1, 3, 4], removal: 3, expect: { removed: '3', moved: ['4'] } },
     { keys: [2, 1, 3], removal: 2, expect: { removed: '2', tookPlace: '1', moved: [] } },
+    { keys: [8, 15, 12, 17], removal: 12, expect: { removed: '12', tookPlace: '8', rotations: [{ kind: 'left', at: '8' }] } },
     { keys: [2, 1, 3, 4], removal: 1, expect: { removed: '1', rotations: [{ kind: 'left', at: '2' }] } },
     { keys: [2, 1, 4, 3, 5], removal: 1, expect: { removed: '1', rotations: [{ kind: 'left', at: '2' }] } },
     { keys: [4, 26, 1, 29, 19, 24, 27, 18, 10, 5, 3, 17], removal: 24,
