@@ -27,9 +27,9 @@ function charNode(line) {
 // Reads the program's output as it comes and calls `onListing(nodes, { absent, keyPrompts })`
 // with each listing once it is complete: when the next prompt comes, or the program ends. `absent`
 // is the key that a removal just before the listing did not find, or null; `keyPrompts`, how many
-// keys the program had asked for. After a removal the tree is listed
-// again, if only as nothing, before the next removal prompt. Each piece of output is looked at
-// once, so that a listing of many nodes costs time in proportion to its size.
+// keys the program had asked for. After a removal the tree is listed again, if only as nothing,
+// before the next removal prompt. Each piece of output is looked at once, so that a listing of
+// many nodes costs time in proportion to its size.
 export class ListingReader {
   constructor(kind, onListing) {
     this.parse = kind === 'balanced' ? charNode : avlNode;

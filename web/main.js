@@ -8,7 +8,8 @@ import { inputForKeys } from './steps.js';
 import { TreeView } from './tree_view.js';
 import { wordsFor } from './words.js';
 
-document.getElementById('serve-hint').remove(); // the modules have loaded: the hint does not apply
+const byId = (id) => document.getElementById(id);
+byId('serve-hint').remove(); // the modules have loaded: the hint does not apply
 
 // The page's words in the reader's language; the console keeps the programs' Portuguese.
 const words = wordsFor(navigator.languages ?? [], navigator.language);
@@ -26,7 +27,7 @@ const terminal = new Terminal({
   cols: 80, rows: 24, fontSize, fontFamily, convertEol: true, cursorBlink: true, scrollback: 100000,
   screenReaderMode: true,
 });
-const consoleElement = document.getElementById('console');
+const consoleElement = byId('console');
 terminal.open(consoleElement);
 
 // As many columns as fit, 80 at most, so that a phone never scrolls sideways (longer lines wrap);
@@ -69,11 +70,13 @@ terminal.attachCustomKeyEventHandler((event) => {
   return true;
 });
 
-const status = document.getElementById('status');
-document.getElementById('legend').textContent = words.legend;
+const status = byId('status');
+const say = (text) => {
+  status.textContent = text;
+};
+byId('legend').textContent = words.legend;
 const measureContext = document.createElement('canvas').getContext('2d');
 measureContext.font = `${labelSize}px ${fontFamily}`;
-const byId = (id) => document.getElementById(id);
 const view = new TreeView({
   drawing: byId('drawing'), caption: byId('tree-caption'), stepCaption: byId('step-caption'), text: byId('tree-text'),
   changes: byId('tree-changes'), announce: byId('announce'), previous: byId('previous'), next: byId('next'),
@@ -95,13 +98,11 @@ const session = new Session({
     terminal.write(text, () => writesPending--);
   },
   columns: () => terminal.cols,
-  status: (text) => {
-    status.textContent = text;
-  },
+  status: say,
   listing: (nodes, kind, about) => view.listed(nodes, about),
   // Each run has trees of its own. The tree after its first k keys: the same program, run again on
   // the count k and those keys.
-  started: (run) => view.reset(run.name === 'balanced-tree' ? 'balanced' : 'avl', async (k) => {
+  started: (run) => view.reset(run.kind, async (k) => {
     const [tree] = await session.replay(run.name, inputForKeys(run.read.bytes(), k));
     return tree ?? [];
   }),
@@ -112,6 +113,8 @@ const programButtons = [...document.querySelectorAll('button[data-program]')];
 const chosen = () => programButtons.find((b) => b.getAttribute('aria-pressed') === 'true').dataset.program;
 
 let runs = 0;
+// The page's address without its fragment.
+const pageAddress = () => location.href.replace(/#.*$/, '');
 
 // Starts `name` on what is typed, or on `given` bytes (a file, a link's session).
 function start(name, { focus, given = null }) {
@@ -123,7 +126,7 @@ function start(name, { focus, given = null }) {
   byId('announce').textContent = '';
   if (given === null && location.hash) {
     // A link's session is over once another begins: reloading the page does not replay it.
-    history.replaceState(null, '', location.href.replace(/#.*$/, ''));
+    history.replaceState(null, '', pageAddress());
   }
   session.start(name, given);
   if (focus) {
@@ -136,8 +139,8 @@ function start(name, { focus, given = null }) {
 for (const button of programButtons) {
   button.addEventListener('click', () => start(button.dataset.program, { focus: true }));
 }
-document.getElementById('restart').addEventListener('click', () => start(chosen(), { focus: true }));
-document.getElementById('end-input').addEventListener('click', () => {
+byId('restart').addEventListener('click', () => start(chosen(), { focus: true }));
+byId('end-input').addEventListener('click', () => {
   session.endInput();
   terminal.focus();
 });
@@ -166,10 +169,6 @@ function consoleText() {
   return Array.from({ length: rows.length }, (_, i) => rows.getLine(i))
     .map((row, i) => (i > 0 && row.isWrapped ? '' : '\n') + row.translateToString(true)).join('')
     .slice(1).replace(/\n+$/, '');
-}
-
-function say(text) {
-  status.textContent = text;
 }
 
 // Text onto the clipboard: the asynchronous clipboard where the browser offers it, else a copy
@@ -211,6 +210,25 @@ byId('save-session').addEventListener('click', () => {
   saveFile(`${programName()}-session.txt`, new Blob([consoleText() + '\n'], { type: 'text/plain;charset=utf-8' }));
 });
 
+// The page's own rules for the drawing (those under #tree), as a style sheet of its own.
+function drawingStyle() {
+  const rules = [];
+  for (const sheet of document.styleSheets) {
+    let sheetRules;
+    try {
+      sheetRules = sheet.cssRules;
+    } catch {
+      continue; // a sheet the browser does not let the page read
+    }
+    for (const rule of sheetRules) {
+      if (rule.selectorText?.includes('#tree ')) {
+        rules.push(rule.cssText.replaceAll('#tree ', ''));
+      }
+    }
+  }
+  return rules.join('\n');
+}
+
 // The drawing as a file of its own: the SVG with the page's styles for it inside.
 function drawingFile() {
   const svg = byId('drawing').querySelector('svg');
@@ -219,22 +237,11 @@ function drawingFile() {
   }
   const copy = svg.cloneNode(true);
   const style = document.createElementNS('http://www.w3.org/2000/svg', 'style');
-  style.textContent = treeStyle;
+  style.textContent = drawingStyle();
   copy.prepend(style);
   copy.setAttribute('style', 'background: #fff');
   return { markup: new XMLSerializer().serializeToString(copy), width: svg.width.baseVal.value, height: svg.height.baseVal.value };
 }
-const treeStyle = [
-  'line { stroke: #666; stroke-width: 1.5; }',
-  'rect { fill: #e8f0fe; stroke: #1a56c4; stroke-width: 1.5; }',
-  '.root rect { fill: #fde7c8; stroke: #b35c00; }',
-  '.new rect, .raised rect { fill: #d6f5d6; stroke: #1e7b1e; stroke-width: 3; }',
-  '.moved rect, .took rect { stroke: #8a2be2; stroke-width: 3; stroke-dasharray: 5 3; }',
-  '.pivot rect { stroke: #c0001a; stroke-width: 3; }',
-  'text { text-anchor: middle; dominant-baseline: central; font-family: ui-monospace, monospace; fill: #111; }',
-  '.badge { fill: #c0001a; font-family: system-ui, sans-serif; }',
-  '.figure { fill: #444; font-family: system-ui, sans-serif; }',
-].join('\n');
 
 byId('save-svg').addEventListener('click', () => {
   const file = drawingFile();
@@ -300,7 +307,7 @@ byId('copy-link').addEventListener('click', async () => {
     say(words.tooLong(read.length, longestLinkInput));
     return;
   }
-  const url = `${location.href.replace(/#.*$/, '')}#${fragment}`;
+  const url = `${pageAddress()}#${fragment}`;
   history.replaceState(null, '', url);
   say(await copyText(url) ? words.linkCopied : words.linkInAddress);
 });

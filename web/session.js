@@ -8,6 +8,9 @@ import { WAIT } from './wasi_calls.js';
 import { filetype } from './wasi_defs.js';
 import { wordsFor } from './words.js';
 
+// The kind of tree a program lists: 'balanced' for balanced-tree, 'avl' for the other two.
+export const kindOf = (name) => (name === 'balanced-tree' ? 'balanced' : 'avl');
+
 export const interruptedStatus = 130; // what a shell reports for a program ended by Ctrl-C
 const sliceMs = 20; // the longest stretch a program runs before the page has its turn
 const consolePiece = 16 * 1024;
@@ -99,8 +102,8 @@ class GivenInput {
 
 export class Session {
   // `view` has write(text) for the console, columns() its width, listing(nodes, kind, about) for
-  // each listing (see ListingReader), status(text), and started(run) for each run that begins. `load(name)` gives a program's bytes;
-  // `words`, the page's words in the reader's language.
+  // each listing (see ListingReader), status(text), and started(run) for each run that begins.
+  // `load(name)` gives a program's bytes; `words`, the page's words in the reader's language.
   constructor(view, load = download, words = wordsFor('en')) {
     this.view = view;
     this.load = load;
@@ -156,16 +159,15 @@ export class Session {
     this.run?.program?.stop();
     const cursor = new CursorColumn(this.view.columns());
     const run = {
-      name, output: '', errors: '', exitStatus: undefined, ended: false, program: null, cursor,
-      read: new ReadBytes(), given: given !== null,
+      name, kind: kindOf(name), output: '', errors: '', exitStatus: undefined, ended: false, program: null,
+      cursor, read: new ReadBytes(),
     };
     run.input = given !== null
       ? new GivenInput(given, (text) => this.written(run, text))
       : new TypedInput((text) => this.show(text), cursor);
     this.run = run;
     this.view.started?.(run);
-    const kind = name === 'balanced-tree' ? 'balanced' : 'avl';
-    run.listings = new ListingReader(kind, (nodes, about) => this.view.listing(nodes, kind, about));
+    run.listings = new ListingReader(run.kind, (nodes, about) => this.view.listing(nodes, run.kind, about));
     const words = this.words;
     const said = (text) => {
       if (this.run === run) {
@@ -232,9 +234,8 @@ export class Session {
   // console: a promise of a list of listings.
   async replay(name, input) {
     const module = await this.compiled(name);
-    const kind = name === 'balanced-tree' ? 'balanced' : 'avl';
     const listings = [];
-    const reader = new ListingReader(kind, (nodes) => listings.push(nodes));
+    const reader = new ListingReader(kindOf(name), (nodes) => listings.push(nodes));
     const decoder = new TextDecoder();
     let at = 0;
     const read = (size) => {

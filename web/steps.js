@@ -60,17 +60,17 @@ export class Steps {
     return this.replays.get(i);
   }
 
-  // Step `i`: its tree, the tree before it, and what happened: `what` is 'insert', 'remove' or
-  // 'fill'; `changes` as changesBetween gives them; for a removal of a key not there, `absent`;
-  // for the balanced tree, `value` (the node just read) and `number` (its place in pre-order).
+  // Step `i`: its tree, and what happened: `what` is 'insert', 'remove' or 'fill'; `changes` from
+  // the tree before, as changesBetween gives them; for a removal of a key not there, `absent`; for
+  // the balanced tree, `value` (the node just read) and `number` (its place in pre-order).
   async step(i) {
-    const [before, nodes] = await Promise.all([this.nodesAt(i - 1), this.nodesAt(i)]);
     if (this.kind === 'balanced') {
       const at = this.filled.numbers.indexOf(i);
-      return { i, nodes, before, what: 'fill', value: this.filled.nodes[at].key, number: i };
+      return { i, nodes: await this.nodesAt(i), what: 'fill', value: this.filled.nodes[at].key, number: i };
     }
+    const [before, nodes] = await Promise.all([this.nodesAt(i - 1), this.nodesAt(i)]);
     const removal = i > this.insertions ? this.removals[i - this.insertions - 1] : null;
-    return { i, nodes, before, what: removal ? 'remove' : 'insert', absent: removal?.absent ?? null,
+    return { i, nodes, what: removal ? 'remove' : 'insert', absent: removal?.absent ?? null,
       changes: changesBetween(before, nodes) };
   }
 }

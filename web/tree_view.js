@@ -11,6 +11,8 @@ const glideMs = 400;
 // Following the newest tree, what the last key changed is worked out by running the program again
 // on the keys before it; beyond this many keys, only when the reader steps there.
 const describedWhileFollowing = 10000;
+// Up to this many keys that run comes before the tree is drawn; beyond, the tree is drawn first.
+const describedBeforeDrawing = 1000;
 
 export class TreeView {
   // `elements`: drawing, caption, stepCaption, text, changes, announce, previous, next, newest,
@@ -45,7 +47,6 @@ export class TreeView {
   // A new run of `kind` ('avl' or 'balanced'); `replay(k)` gives the tree after its first k keys.
   reset(kind, replay) {
     this.steps = new Steps(kind, replay);
-    this.kind = kind;
     this.at = 0;
     this.following = true;
     this.token++;
@@ -60,6 +61,7 @@ export class TreeView {
     this.changes.textContent = '';
     this.lastAt = null;
     this.shown = null;
+    this.drawn = null;
     delete this.drawing.dataset.nodes;
     this.updateControls();
   }
@@ -114,9 +116,9 @@ export class TreeView {
       // What a key changed needs the tree before it, from running the program again. Following
       // the dialogue, a tree of many keys is drawn at once and marked when that run is done, or
       // not at all beyond `describedWhileFollowing` keys.
-      const later = !byReader && steps.kind === 'avl' && i <= steps.insertions && i - 1 > 1000;
+      const later = !byReader && steps.kind === 'avl' && i <= steps.insertions && i - 1 > describedBeforeDrawing;
       if (later) {
-        this.draw({ i, nodes: await steps.nodesAt(i), before: null, what: 'insert', changes: null }, { glide: true });
+        this.draw({ i, nodes: await steps.nodesAt(i), what: 'insert', changes: null }, { glide: true });
         if (token !== this.token || i - 1 > describedWhileFollowing) {
           return;
         }
@@ -187,7 +189,8 @@ export class TreeView {
 
   draw(step, { glide, byReader = false }) {
     const { nodes } = step;
-    const numbers = this.kind === 'balanced' ? preorderOf(nodes) : null;
+    const { kind } = this.steps;
+    const numbers = kind === 'balanced' ? preorderOf(nodes) : null;
     const ids = numbers ? numbers.map(String) : nodes.map((n) => n.key);
     const { caption, marks, badges } = this.described(step);
     let figures = null;
@@ -196,9 +199,9 @@ export class TreeView {
       const { height, balance } = heightsOf(nodes);
       figures = chosen === 'height' ? height : balance.map((b) => (b > 0 ? `+${b}` : String(b)));
     } else if (chosen === 'order') {
-      figures = numbers ?? preorderOf(nodes);
+      figures = numbers; // offered for the balanced tree alone
     }
-    const tree = drawTree(nodes, this.kind, this.measure, { ids, marks, badges, figures, words: this.words });
+    const tree = drawTree(nodes, kind, this.measure, { ids, marks, badges, figures, words: this.words });
     const before = this.drawing.querySelector('svg')?.getBoundingClientRect();
     this.drawing.innerHTML = tree.svg;
     // The drawing may stand elsewhere in its box than the one before (it is centred): the old
@@ -326,7 +329,7 @@ export class TreeView {
     set(this.newest, this.at < count || (!this.following && count > 0));
     // The reading order is the perfectly balanced tree's alone.
     const order = this.figures.querySelector('option[value="order"]');
-    order.hidden = order.disabled = this.kind !== 'balanced';
+    order.hidden = order.disabled = this.steps?.kind !== 'balanced';
     if (order.disabled && this.figures.value === 'order') {
       this.figures.value = '';
     }

@@ -15,7 +15,7 @@ const en = {
   static: {
     title: 'Balanced trees at the console',
     intro: 'The programs themselves, run in the page: type at the console, and the tree of each listing is ' +
-      'drawn beside it, step by step. Enter sends a line; Ctrl-D on an empty line, Ctrl-Z or the End of input ' +
+      'drawn next to it, step by step. Enter sends a line; Ctrl-D on an empty line, Ctrl-Z or the End of input ' +
       'button ends the input; a paste is read line by line, as a file would be; Ctrl-C interrupts the ' +
       'program. Tab leaves the console.',
     programs: 'Programs',
@@ -90,7 +90,7 @@ const ptBR = {
   static: {
     title: 'Árvores balanceadas no console',
     intro: 'Os próprios programas, rodando na página: digite no console, e a árvore de cada listagem é ' +
-      'desenhada ao lado dele, passo a passo. Enter envia uma linha; Ctrl-D numa linha vazia, Ctrl-Z ou o botão ' +
+      'desenhada junto dele, passo a passo. Enter envia uma linha; Ctrl-D numa linha vazia, Ctrl-Z ou o botão ' +
       'Fim da entrada encerram a entrada; um texto colado é lido linha a linha, como um arquivo; Ctrl-C ' +
       'interrompe o programa. Tab sai do console.',
     programs: 'Programas',
