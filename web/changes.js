@@ -8,18 +8,10 @@ import { shapeOf } from './listing.js';
 // Each node's height (a leaf's is 1) and balance factor (the right subtree's height minus the
 // left's), from the shape.
 export function heightsOf(nodes) {
-  const { root, left, right } = shapeOf(nodes);
+  const { left, right, order } = shapeOf(nodes);
   const height = nodes.map(() => 0);
   const balance = nodes.map(() => 0);
-  // Children before parents: the reverse of an order that puts every parent before its children.
-  const order = root >= 0 ? [root] : [];
-  for (let k = 0; k < order.length; k++) {
-    for (const child of [left[order[k]], right[order[k]]]) {
-      if (child >= 0) {
-        order.push(child);
-      }
-    }
-  }
+  // Children before parents: breadth-first order, reversed.
   const of = (i) => (i >= 0 ? height[i] : 0);
   for (let k = order.length - 1; k >= 0; k--) {
     const i = order[k];
@@ -123,13 +115,13 @@ export function changesBetween(before, after) {
     }
     return false;
   };
-  const tops = moved.filter((id) => {
+  const rotatedAt = moved.filter((id) => {
     const newParent = is.at.get(id).parent;
     return newParent !== null && (!was.at.has(newParent) || below(newParent, id));
   }).sort((x, y) => was.at.get(x).depth - was.at.get(y).depth);
   const counted = new Set();
   const rotations = [];
-  for (const p of tops) {
+  for (const p of rotatedAt) {
     if (counted.has(p)) {
       continue;
     }

@@ -2,8 +2,8 @@
 // which a browser never sends to a server. The input is carried byte for byte: letters, digits and
 // - . _ ~ as they are, every other byte as %XX, so that any byte survives, CR LF and byte 26
 // included, and a short session reads plainly in the address bar.
+import { programs } from './programs.js';
 
-export const programs = ['avl-count', 'avl-insert-remove', 'balanced-tree'];
 export const longestLinkInput = 32 * 1024; // bytes; a longer input is not put in a link
 
 const plain = /[A-Za-z0-9\-._~]/;
@@ -25,7 +25,7 @@ export function linkFragment(program, input) {
 // The program and input a fragment names, or null when it names no session of these programs.
 export function sessionOfFragment(fragment) {
   const m = /^#?program=([a-z-]+)&input=((?:[A-Za-z0-9\-._~]|%[0-9A-Fa-f]{2})*)$/.exec(fragment);
-  if (!m || !programs.includes(m[1])) {
+  if (!m || !Object.hasOwn(programs, m[1])) {
     return null;
   }
   const text = m[2];

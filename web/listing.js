@@ -1,7 +1,8 @@
 // The listings in what a program writes, read into trees. A listing line is a node: its depth is
 // the number of blanks before it, and the lines stand in the tree's order (left subtree, node,
 // right subtree). Nothing else is asked of the program, so a tree read here is exactly what the
-// program printed. No drawing here: see drawing.js.
+// program printed. No drawing here: see layout.js.
+import { withoutEscapes } from './console_text.js';
 import { absentKey, avlNodeLine, countPrompts, keyPrompt, removalPrompt, valuePrompt } from './prompts.js';
 
 const literal = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&').replaceAll('%d', '(-?\\d+)');
@@ -25,7 +26,7 @@ function charNode(line) {
 }
 
 // Reads the program's output as it comes and calls `onListing(nodes, { absent, keyPrompts })`
-// with each listing once it is complete: when the next prompt comes, or the program ends. `absent`
+// (the listing and what came before it) with each listing once it is complete: when the next prompt comes, or the program ends. `absent`
 // is the key that a removal just before the listing did not find, or null; `keyPrompts`, how many
 // keys the program had asked for. After a removal the tree is listed again, if only as nothing,
 // before the next removal prompt. Each piece of output is looked at once, so that a listing of
@@ -40,14 +41,14 @@ export class ListingReader {
     this.keyPrompts = 0;
   }
 
-  listed() {
+  complete() {
     this.onListing(this.nodes, { absent: this.absent, keyPrompts: this.keyPrompts });
     this.nodes = [];
     this.absent = null;
   }
 
   add(text) {
-    const pending = this.pending + text.replace(/\x1b\[[0-9;?]*[A-Za-z]/g, '');
+    const pending = this.pending + withoutEscapes(text);
     let at = 0;
     for (;;) {
       promptAt.lastIndex = at;
@@ -58,7 +59,7 @@ export class ListingReader {
         this.keyPrompts += keyAt.test(pending) ? 1 : 0;
         at = promptAt.lastIndex;
         if (this.nodes.length > 0 || removal) {
-          this.listed();
+          this.complete();
         }
         this.nodes = [];
         continue;
@@ -81,7 +82,7 @@ export class ListingReader {
 
   end() {
     if (this.nodes.length > 0) {
-      this.listed();
+      this.complete();
     }
   }
 }
@@ -89,7 +90,8 @@ export class ListingReader {
 // The tree of the in-order `nodes`: the shallowest node of a stretch is its root, those before it
 // its left subtree, those after it its right one. Found in one pass with a stack of the nodes
 // whose right subtree is still open. Gives the root's index (-1 for no nodes) and, for each node,
-// its children (-1 for none), its parent (-1 for the root) and its depth in the tree.
+// its children (-1 for none), its parent (-1 for the root) and its depth in the tree, and `order`,
+// the nodes breadth-first (every parent before its children).
 export function shapeOf(nodes) {
   const left = nodes.map(() => -1);
   const right = nodes.map(() => -1);
@@ -122,16 +124,11 @@ export function shapeOf(nodes) {
       }
     }
   }
-  return { root, left, right, parent, depth };
+  return { root, left, right, parent, depth, order };
 }
 
 // How a value is drawn, and how it is named in words: a blank as the open box, a tab and the other
-// bytes below 32 as their control pictures, delete as its own. `names` gives the words for them.
-const englishNames = {
-  controlNames: { 0: 'null', 9: 'tab', 11: 'vertical tab', 12: 'form feed', 27: 'escape', 127: 'delete' },
-  blank: 'blank',
-  control: (code) => `control character ${code}`,
-};
+// bytes below 32 as their control pictures, delete as its own. `words` (words.js) names them.
 
 export function shownValue(key) {
   const code = key.codePointAt(0);
@@ -144,13 +141,13 @@ export function shownValue(key) {
   return code === 127 ? '\u2421' : key;
 }
 
-export function spokenValue(key, names = englishNames) {
+export function spokenValue(key, words) {
   const code = key.codePointAt(0);
   if (key === ' ') {
-    return `\u2423 (${names.blank})`;
+    return `\u2423 (${words.blank})`;
   }
   if (code < 32 || code === 127) {
-    return `${shownValue(key)} (${names.controlNames[code] ?? names.control(code)})`;
+    return `${shownValue(key)} (${words.controlNames[code] ?? words.control(code)})`;
   }
   return key;
 }
@@ -163,6 +160,6 @@ export function labelOf(node, kind) {
   return node.count > 1 ? `${node.key} \u00d7${node.count}` : node.key;
 }
 
-export function spokenLabel(node, kind, names = englishNames) {
-  return kind === 'balanced' ? spokenValue(node.key, names) : labelOf(node, kind);
+export function spokenLabel(node, kind, words) {
+  return kind === 'balanced' ? spokenValue(node.key, words) : labelOf(node, kind);
 }

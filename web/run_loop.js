@@ -21,12 +21,11 @@ function nextTask() {
 
 // Runs `module` (a compiled program) as `name` with `args` and `descriptors` (see wasi_calls.js).
 // Returns `finished`, a promise of the exit status (null once stopped), which fails when the
-// program traps; `stop()`, which drops the program at its next suspension; and `waiting()`, true
-// while the program waits for input.
+// program traps; and `stop()`, which drops the program at its next suspension.
 export function runProgram(module, { name, args = [], descriptors, sliceMs = Infinity }) {
   let instance;
-  let state = 'running'; // 'running', 'unwinding' (suspending), 'waiting', 'rewinding', 'stopped'
-  let waitingOn = null; // the descriptor waited for, or null to wait for the next task only
+  let state = 'running'; // 'running', 'unwinding' (suspending), 'suspended', 'rewinding', 'stopped'
+  let waitsFor = null; // the descriptor whose input is awaited, or null to wait for the next task only
   let sliceStart = 0;
   let stop;
   const stopped = new Promise((resolve) => {
@@ -49,7 +48,7 @@ export function runProgram(module, { name, args = [], descriptors, sliceMs = Inf
       view.setUint32(data + 4, data + instance.exports.suspended_stack_size(), true);
       instance.exports.asyncify_start_unwind(data);
       state = 'unwinding';
-      waitingOn = descriptor;
+      waitsFor = descriptor;
     },
   };
   const imports = {
@@ -76,10 +75,10 @@ export function runProgram(module, { name, args = [], descriptors, sliceMs = Inf
         return 0;
       }
       instance.exports.asyncify_stop_unwind();
-      state = 'waiting';
-      const went = await Promise.race([(waitingOn ? waitingOn.arrival() : nextTask()).then(() => false),
+      state = 'suspended';
+      const stoppedMeanwhile = await Promise.race([(waitsFor ? waitsFor.arrival() : nextTask()).then(() => false),
         stopped.then(() => true)]);
-      if (went) {
+      if (stoppedMeanwhile) {
         state = 'stopped';
         return null;
       }
@@ -87,5 +86,5 @@ export function runProgram(module, { name, args = [], descriptors, sliceMs = Inf
       instance.exports.asyncify_start_rewind(instance.exports.suspended_stack());
     }
   })();
-  return { finished, stop: () => stop(), waiting: () => state === 'waiting' };
+  return { finished, stop: () => stop() };
 }

@@ -4,13 +4,13 @@
 // bytes, and xterm.js's licence kept in a comment. The file fetches nothing, so it opens by a
 // double-click (file://), without a network, from any server and under any path.
 //
-//   node web/single_file.mjs SITE
+//   node web/single_file.mjs SITE web/programs.json
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { build } from 'esbuild';
 
-const [site] = process.argv.slice(2);
-const programs = ['avl-count', 'avl-insert-remove', 'balanced-tree'];
+const [site, programList] = process.argv.slice(2);
+const programs = JSON.parse(readFileSync(programList, 'utf8'));
 
 const bundled = async (options) => (await build({ bundle: true, minify: true, write: false, logLevel: 'error', ...options }))
   .outputFiles[0].text;
@@ -31,7 +31,7 @@ const replaceOnce = (pattern, replacement) => {
 };
 replaceOnce(/<link rel="stylesheet" href="xterm\/xterm.css">\s*<link rel="stylesheet" href="page.css">/,
   `<style>${inElement(style, 'style')}</style>`);
-const blocks = programs.map((name) =>
+const blocks = Object.keys(programs).map((name) =>
   `<script type="application/octet-stream" id="${name}.wasm">${readFileSync(join(site, `${name}.wasm`)).toString('base64')}</script>`);
 replaceOnce(/<script type="module" src="main.js"><\/script>/,
   `${blocks.join('\n')}\n<script type="module">${inElement(script, 'script')}</script>`);

@@ -31,7 +31,7 @@ export function wasiCalls({ name, args = [], descriptors, memory, suspension }) 
   let buffer = null;
   let dataView;
   let byteView;
-  const fresh = () => {
+  const refreshViews = () => {
     if (buffer !== memory()) {
       buffer = memory();
       dataView = new DataView(buffer);
@@ -39,11 +39,11 @@ export function wasiCalls({ name, args = [], descriptors, memory, suspension }) 
     }
   };
   const view = () => {
-    fresh();
+    refreshViews();
     return dataView;
   };
   const bytes = () => {
-    fresh();
+    refreshViews();
     return byteView;
   };
   const encoder = new TextEncoder();

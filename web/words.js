@@ -82,7 +82,6 @@ const en = {
   tooLong: (bytes, most) => `The input is too long for a link: ${bytes} bytes, where a link carries ${most}. Save session keeps it.`,
   replaying: (name) => `Replaying ${name} from the link.`,
   opened: (file, name) => `${file} given to ${name} as its input.`,
-  dropHere: 'Drop a file here to give it to the program as input.',
 };
 
 const ptBR = {
@@ -157,7 +156,6 @@ const ptBR = {
   tooLong: (bytes, most) => `A entrada é longa demais para um link: ${bytes} bytes, e um link leva ${most}. Salvar sessão a guarda.`,
   replaying: (name) => `Repetindo ${name} a partir do link.`,
   opened: (file, name) => `${file} dado a ${name} como entrada.`,
-  dropHere: 'Solte um arquivo aqui para dá-lo ao programa como entrada.',
 };
 
 // The words for the reader's languages, most wanted first (navigator.languages): English where

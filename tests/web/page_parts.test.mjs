@@ -9,9 +9,14 @@ import { expectedShape } from './expected_shape.mjs';
 
 const page = process.env.PAGE_DIR ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'web');
 const load = (file) => import(pathToFileURL(join(page, file)).href);
-const { CursorColumn, TypedInput } = await load('typed_input.js');
+const { CursorColumn } = await load('cursor.js');
+const { TypedInput } = await load('inputs.js');
+const { WAIT } = await load('wasi_calls.js');
 const { ListingReader, shapeOf, labelOf } = await load('listing.js');
-const { drawTree, mostDrawn } = await load('drawing.js');
+const { layoutTree, mostDrawn } = await load('layout.js');
+const { svgOf } = await load('drawing.js');
+const { levelsNote } = await load('tree_text.js');
+const { wordsFor } = await load('words.js');
 
 // A console of `columns` columns with `prompt` shown; `keys` typed (each string one event); what
 // the program reads, line by line, and a model screen's last row as the echo leaves it.
@@ -24,7 +29,7 @@ function typed(keys, { prompt = 'P: ', columns = 80 } = {}) {
   const read = [];
   for (const k of keys) {
     input.keys(k);
-    for (let bytes = input.take(1 << 16); bytes !== null; bytes = input.take(1 << 16)) {
+    for (let bytes = input.take(1 << 16); bytes !== WAIT; bytes = input.take(1 << 16)) {
       read.push(new TextDecoder().decode(bytes));
       if (bytes.length === 0) {
         break;
@@ -127,10 +132,10 @@ test('a paste is read a line at a time, each line echoed when it is read', () =>
     screen.write(prompt);
     cursor.advance(prompt);
     shown += prompt;
-    assert.notEqual(input.take(100), null);
+    assert.notEqual(input.take(100), WAIT);
   }
   assert.equal(screen.text(), 'A: 3\nB: 5\nC: 7');
-  assert.equal(input.take(100), null, 'nothing more was sent');
+  assert.equal(input.take(100), WAIT, 'nothing more was sent');
 });
 
 test('after the program, keys are neither taken nor echoed', () => {
@@ -138,7 +143,7 @@ test('after the program, keys are neither taken nor echoed', () => {
   const input = new TypedInput((text) => screen.write(text), new CursorColumn(80));
   input.close();
   input.keys('9\r');
-  assert.equal(input.take(10), null);
+  assert.equal(input.take(10), WAIT);
   assert.equal(screen.text(), '');
 });
 
@@ -196,10 +201,12 @@ test('the drawing gives every label room of its own, and draws up to 1,023 nodes
     return nodes;
   };
   for (const count of [1, 31, 1023, 1024]) {
-    const tree = drawTree(balanced(count), 'avl', measure);
-    const boxes = [...tree.svg.matchAll(/<rect x="([-\d.]+)" y="[-\d.]+" width="([\d.]+)"/g)]
+    const nodes = balanced(count);
+    const layout = layoutTree(nodes, 'avl', measure);
+    const svg = svgOf(layout);
+    const boxes = [...svg.matchAll(/<rect x="([-\d.]+)" y="[-\d.]+" width="([\d.]+)"/g)]
       .map((m) => ({ from: Number(m[1]), to: Number(m[1]) + Number(m[2]) }));
-    const labels = [...tree.svg.matchAll(/<text[^>]*>([^<]*)</g)].map((m) => m[1]);
+    const labels = [...svg.matchAll(/<text[^>]*>([^<]*)</g)].map((m) => m[1]);
     assert.equal(boxes.length, Math.min(count, count > mostDrawn ? 1023 : count), `${count} nodes`);
     for (let i = 0; i < boxes.length; i++) {
       assert.ok(boxes[i].to - boxes[i].from >= measure(labels[i].replace('&amp;', '&')) + 16, `${count}: label ${i} fits`);
@@ -207,6 +214,41 @@ test('the drawing gives every label room of its own, and draws up to 1,023 nodes
         assert.ok(boxes[i - 1].to < boxes[i].from, `${count}: nodes ${i - 1} and ${i} apart`);
       }
     }
-    assert.equal(tree.note !== '', count > mostDrawn, `${count}: whether the drawing says it left levels out`);
+    assert.equal(levelsNote(nodes, layout, wordsFor('en')) !== '', count > mostDrawn, `${count}: whether the drawing says it left levels out`);
+  }
+});
+
+test('the layout gives each empty child place, between the nodes beside it, and room for it when asked', () => {
+  const measure = (text) => 8.4 * Array.from(text).length;
+  const listings = [[], [0], [1, 0], [0, 1], [1, 0, 1], [2, 1, 2, 0, 2, 1, 2], [1, 2, 0, 2, 1, 3, 2]];
+  for (const depths of listings) {
+    const nodes = depths.map((depth, i) => ({ depth, key: String(i * 10), count: 1 }));
+    const what = `[${depths}]`;
+    for (const slotWidth of [0, 28]) {
+      const layout = layoutTree(nodes, 'avl', measure, { slotWidth });
+      // n nodes leave n + 1 empty places, one between each two nodes side by side.
+      assert.equal(layout.slots.length, nodes.length + 1, what);
+      const shape = shapeOf(nodes);
+      for (const [j, slot] of layout.slots.entries()) {
+        if (nodes.length === 0) {
+          assert.deepEqual([slot.parent, slot.side], [-1, null], 'the empty tree: its root');
+          continue;
+        }
+        const child = slot.side === 'left' ? shape.left[slot.parent] : shape.right[slot.parent];
+        assert.equal(child, -1, `${what}: place ${j} is empty`);
+        assert.equal(slot.y, layout.places[slot.parent].y + 60, `${what}: place ${j} a level below its parent`);
+        const before = layout.places[j - 1];
+        const after = layout.places[j];
+        assert.ok(!before || before.x + before.width / 2 <= slot.x - slotWidth / 2, `${what}: place ${j} after node ${j - 1}`);
+        assert.ok(!after || slot.x + slotWidth / 2 <= after.x - after.width / 2, `${what}: place ${j} before node ${j}`);
+        if (slotWidth > 0) {
+          assert.ok(slot.y + 14 <= layout.height && slot.x + slotWidth / 2 <= layout.width, `${what}: place ${j} inside`);
+        }
+      }
+    }
+    // Without room for the places, the nodes stand where they stood.
+    const plain = layoutTree(nodes, 'avl', measure);
+    const roomy = layoutTree(nodes, 'avl', measure, { slotWidth: 28 });
+    assert.ok(roomy.width >= plain.width + 28 * (nodes.length + 1), `${what}: the room is given`);
   }
 });

@@ -356,14 +356,14 @@ function checksFor(b, engine) {
         assert.equal(back.step.caption, 'tree 2 of 3: after inserting 2.');
         // The reason shows on demand: before the rotation, 1 leans right by one.
         await b.evaluate(() => {
-          const select = document.getElementById('figures');
+          const select = document.getElementById('on-each-node');
           select.value = 'balance';
           select.dispatchEvent(new Event('change'));
         });
-        const figures = await b.evaluate(() => Array.from(document.querySelectorAll('#drawing .figure'), (t) => t.textContent));
+        const figures = await b.evaluate(() => Array.from(document.querySelectorAll('#drawing .on-node'), (t) => t.textContent));
         assert.deepEqual(figures, ['+1', '0']);
         await b.evaluate(() => {
-          const select = document.getElementById('figures');
+          const select = document.getElementById('on-each-node');
           select.value = '';
           select.dispatchEvent(new Event('change'));
         });

@@ -14,6 +14,10 @@ const load = (file) => import(pathToFileURL(join(page, file)).href);
 const { ListingReader } = await load('listing.js');
 const { changesBetween, filledUpTo, heightsOf, preorderOf } = await load('changes.js');
 const { linkFragment, longestLinkInput, sessionOfFragment } = await load('link.js');
+const { describeStep } = await load('captions.js');
+const { wordsFor } = await load('words.js');
+const { StepNavigator } = await load('step_navigator.js');
+const { Steps } = await load('steps.js');
 
 // Every listing the native avl-insert-remove writes for `keys` inserted, then `removals` removed.
 function nativeListings(keys, removals = []) {
@@ -151,4 +155,148 @@ test("the link's fragment carries every byte, and refuses an input too long", ()
     '#program=avl-count']) {
     assert.equal(sessionOfFragment(wrong), null, wrong);
   }
+});
+
+test('the caption of each kind of step, in Portuguese and in English, with its marks', () => {
+  const en = wordsFor('en');
+  const pt = wordsFor('pt-BR');
+  const r = ' \u2014 ';
+  const cases = [
+    { keys: [40], en: 'tree 1 of 1: after inserting 40.', pt: 'árvore 1 de 1: após inserir 40.', marks: { 40: ['new'] } },
+    { keys: [5, 3, 3], en: 'tree 3 of 3: after inserting 3 again (now \u00d72).',
+      pt: 'árvore 3 de 3: após inserir 3 de novo (agora \u00d72).', marks: { 3: ['raised'] } },
+    // Each rotation at the root, then below it.
+    { keys: [1, 2, 3], en: `tree 3 of 3: after inserting 3${r}single left rotation at 1; moved: 1, 2.`,
+      pt: `árvore 3 de 3: após inserir 3${r}rotação simples à esquerda em 1; mudaram de lugar: 1, 2.`,
+      marks: { 3: ['new'], 1: ['pivot', 'moved'], 2: ['moved'] }, notes: { 1: ['single left', 'simples à esquerda'] } },
+    { keys: [3, 2, 1], en: `tree 3 of 3: after inserting 1${r}single right rotation at 3; moved: 2, 3.`,
+      pt: `árvore 3 de 3: após inserir 1${r}rotação simples à direita em 3; mudaram de lugar: 2, 3.` },
+    { keys: [3, 1, 2], en: `tree 3 of 3: after inserting 2${r}double left-right rotation at 3; moved: 1, 3.`,
+      pt: `árvore 3 de 3: após inserir 2${r}rotação dupla esquerda-direita em 3; mudaram de lugar: 1, 3.` },
+    { keys: [1, 3, 2], en: `tree 3 of 3: after inserting 2${r}double right-left rotation at 1; moved: 1, 3.`,
+      pt: `árvore 3 de 3: após inserir 2${r}rotação dupla direita-esquerda em 1; mudaram de lugar: 1, 3.`,
+      notes: { 1: ['double right-left', 'dupla direita-esquerda'] } },
+    { keys: [50, 25, 75, 10, 5], en: `tree 5 of 5: after inserting 5${r}single right rotation at 25; moved: 10, 25.`,
+      pt: `árvore 5 de 5: após inserir 5${r}rotação simples à direita em 25; mudaram de lugar: 10, 25.` },
+    { keys: [50, 25, 75, 30, 40], en: `tree 5 of 5: after inserting 40${r}single left rotation at 25; moved: 25, 30.`,
+      pt: `árvore 5 de 5: após inserir 40${r}rotação simples à esquerda em 25; mudaram de lugar: 25, 30.` },
+    { keys: [50, 25, 75, 10, 20], en: `tree 5 of 5: after inserting 20${r}double left-right rotation at 25; moved: 10, 25.`,
+      pt: `árvore 5 de 5: após inserir 20${r}rotação dupla esquerda-direita em 25; mudaram de lugar: 10, 25.` },
+    { keys: [50, 25, 75, 30, 27], en: `tree 5 of 5: after inserting 27${r}double right-left rotation at 25; moved: 25, 30.`,
+      pt: `árvore 5 de 5: após inserir 27${r}rotação dupla direita-esquerda em 25; mudaram de lugar: 25, 30.` },
+    // Removals: a leaf, a node with one child, one with two (its predecessor takes its node), that
+    // node then rotated, a rotation, two rotations on the way up, a key not there.
+    { keys: [2, 1, 3], removal: 3, en: 'tree 4 of 4: after removing 3.', pt: 'árvore 4 de 4: após remover 3.', marks: {} },
+    { keys: [2, 1, 3, 4], removal: 3, en: `tree 5 of 5: after removing 3${r}moved: 4.`,
+      pt: `árvore 5 de 5: após remover 3${r}mudaram de lugar: 4.`, marks: { 4: ['moved'] } },
+    { keys: [2, 1, 3], removal: 2, en: `tree 4 of 4: after removing 2${r}1, its predecessor, took 2's place.`,
+      pt: `árvore 4 de 4: após remover 2${r}1, seu antecessor, tomou o lugar de 2.`, marks: { 1: ['took'] } },
+    { keys: [8, 15, 12, 17], removal: 12,
+      en: `tree 5 of 5: after removing 12${r}single left rotation at 8; 8, its predecessor, took 12's place; moved: 15.`,
+      pt: `árvore 5 de 5: após remover 12${r}rotação simples à esquerda em 8; 8, seu antecessor, tomou o lugar de 12; mudaram de lugar: 15.`,
+      marks: { 8: ['pivot', 'took'], 15: ['moved'] } },
+    { keys: [2, 1, 3, 4], removal: 1, en: `tree 5 of 5: after removing 1${r}single left rotation at 2; moved: 2, 3.`,
+      pt: `árvore 5 de 5: após remover 1${r}rotação simples à esquerda em 2; mudaram de lugar: 2, 3.` },
+    { keys: [4, 26, 1, 29, 19, 24, 27, 18, 10, 5, 3, 17], removal: 24,
+      en: `tree 13 of 13: after removing 24${r}double right-left rotation at 26 then double left-right rotation at 19; ` +
+        'moved: 4, 5, 10, 18, 19, 26, 27, 29.',
+      pt: `árvore 13 de 13: após remover 24${r}rotação dupla direita-esquerda em 26 e depois rotação dupla esquerda-direita ` +
+        'em 19; mudaram de lugar: 4, 5, 10, 18, 19, 26, 27, 29.' },
+    { keys: [2, 1, 3], removal: 9, en: 'tree 4 of 4: after trying to remove 9: not in the tree.',
+      pt: 'árvore 4 de 4: após tentar remover 9: não está na árvore.', marks: {} },
+  ];
+  for (const c of cases) {
+    const [before, after] = step(c.keys, c.removal);
+    const i = c.keys.length + (c.removal === undefined ? 0 : 1);
+    const s = {
+      i, nodes: after, what: c.removal === undefined ? 'insert' : 'remove',
+      absent: after.length === before.length && c.removal !== undefined ? String(c.removal) : null,
+      changes: changesBetween(before, after),
+    };
+    const english = describeStep(s, i, en);
+    assert.equal(english.caption, c.en);
+    assert.equal(describeStep(s, i, pt).caption, c.pt);
+    if (c.marks) {
+      assert.deepEqual(Object.fromEntries(english.marks), c.marks, `${c.en}: marks`);
+    }
+    for (const [id, [inEnglish, inPortuguese]] of Object.entries(c.notes ?? {})) {
+      assert.equal(english.notes.get(id), inEnglish);
+      assert.equal(describeStep(s, i, pt).notes.get(id), inPortuguese);
+    }
+  }
+
+  // The balanced tree filling in: each value read into its node, in pre-order, a blank named.
+  const filled = [{ depth: 1, key: 'B', count: 1 }, { depth: 0, key: 'A', count: 1 }, { depth: 1, key: ' ', count: 1 }];
+  const fills = [
+    { number: 1, en: 'tree 1 of 3: value A read into node 1 of 3, in pre-order (root, left subtree, right subtree).',
+      pt: 'árvore 1 de 3: valor A lido no nó 1 de 3, em pré-ordem (raiz, subárvore esquerda, subárvore direita).' },
+    { number: 3, en: 'tree 3 of 3: value \u2423 (blank) read into node 3 of 3, in pre-order (root, left subtree, right subtree).',
+      pt: 'árvore 3 de 3: valor \u2423 (espaço) lido no nó 3 de 3, em pré-ordem (raiz, subárvore esquerda, subárvore direita).' },
+  ];
+  for (const f of fills) {
+    const s = { i: f.number, nodes: filled, what: 'fill', value: filled[[1, 0, 2][f.number - 1]].key, number: f.number };
+    assert.equal(describeStep(s, 3, en).caption, f.en);
+    assert.equal(describeStep(s, 3, pt).caption, f.pt);
+    assert.deepEqual([...describeStep(s, 3, en).marks], [[String(f.number), ['new']]]);
+  }
+  // A tree drawn before what changed is known says only where it stands.
+  assert.equal(describeStep({ i: 2, nodes: [], what: 'insert', changes: null }, 9, en).caption, 'tree 2 of 9.');
+});
+
+test('Previous, Next and Newest: where the reader stands, and when the view follows the dialogue', () => {
+  const at = new StepNavigator();
+  assert.equal(at.move(-1, 0), null, 'no step to go to');
+  assert.equal(at.newest(0), null);
+  at.begin(3);
+  assert.deepEqual(at.controls(3), { previous: true, next: false, newest: false });
+  assert.equal(at.move(-1, 3), 2);
+  assert.equal(at.following, false, 'stepping back stops following');
+  at.begin(2);
+  assert.deepEqual(at.controls(3), { previous: true, next: true, newest: true });
+  assert.equal(at.move(-5, 3), 1, 'no step before the first');
+  at.begin(1);
+  assert.equal(at.move(-1, 3), null, 'Previous at the first tree stays there');
+  assert.deepEqual(at.controls(3), { previous: false, next: true, newest: true });
+  assert.equal(at.move(9, 3), 3, 'no step after the newest');
+  assert.equal(at.following, true, 'reaching the newest follows again');
+  at.begin(2);
+  const fetch = at.begin(3);
+  assert.ok(at.wanted(fetch));
+  at.reset();
+  assert.ok(!at.wanted(fetch), 'a new session makes every fetch before it unwanted');
+  assert.deepEqual([at.at, at.following], [0, true]);
+});
+
+test('a replay that no step wants any more is stopped; one still wanted goes on', async () => {
+  const running = new Map();
+  const steps = new Steps('avl', (k, signal) => new Promise((resolve, reject) => {
+    running.set(k, signal);
+    signal.addEventListener('abort', () => reject(signal.reason));
+  }));
+  steps.add([{ depth: 0, key: '1', count: 1 }], { absent: null, keyPrompts: 20 });
+  const fifth = steps.step(5).catch((error) => error);
+  const sixth = steps.step(6).catch((error) => error);
+  assert.deepEqual([...running.keys()], [4, 5, 6]);
+  assert.equal(running.get(4).aborted, true, 'tree 4 is wanted by neither step 6 nor step 5');
+  assert.equal(running.get(5).aborted, false, 'tree 5 is wanted by step 6');
+  assert.equal(running.get(6).aborted, false);
+  assert.ok((await fifth) instanceof Error, 'step 5, superseded, fails rather than waits');
+  steps.step(20);
+  assert.equal(running.get(5).aborted, true);
+  assert.equal(running.get(6).aborted, true);
+  await sixth;
+});
+
+test("a replay stopped while the program runs ends at the program's next suspension", async () => {
+  const { readFileSync } = await import('node:fs');
+  const { replay } = await load('replay.js');
+  const module = await WebAssembly.compile(readFileSync(join(page, 'avl-count.wasm')));
+  const keys = 200000;
+  const input = new TextEncoder().encode(`${keys}\n${Array.from({ length: keys }, (_, i) => i).join('\n')}\n`);
+  const [whole] = await replay(module, 'avl-count', input);
+  assert.equal(whole.length, keys);
+  const stopper = new AbortController();
+  const stopped = replay(module, 'avl-count', input, stopper.signal);
+  setTimeout(() => stopper.abort(), 5);
+  await assert.rejects(stopped, { name: 'AbortError' });
 });

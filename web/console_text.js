@@ -1,0 +1,22 @@
+// What the console's text holds besides printable characters, known once for the cursor, the keys
+// and the listing reader: escape sequences, and control characters in caret notation.
+
+// A CSI sequence (ESC [) runs through its parameter bytes to a final byte, one of 0x40 to 0x7e.
+const csiBody = String.raw`\x1b\[[^\x40-\x7e]*`;
+const finalByte = String.raw`[\x40-\x7e]`;
+const csiAt = new RegExp(`${csiBody}${finalByte}?`, 'y');
+const csiSequences = new RegExp(`${csiBody}${finalByte}`, 'g');
+
+// The index of the last character of the CSI sequence whose ESC stands at `i`: its final byte, or
+// the text's last character when the text ends inside the sequence.
+export function csiEnd(text, i) {
+  csiAt.lastIndex = i;
+  csiAt.exec(text);
+  return csiAt.lastIndex - 1;
+}
+
+// `text` without its complete CSI sequences (the screen clearing, cursor moves).
+export const withoutEscapes = (text) => text.replace(csiSequences, '');
+
+// A control character as a terminal echoes it: ^Z for byte 26, ^? for delete.
+export const caret = (c) => `^${String.fromCharCode(c.charCodeAt(0) ^ 0x40)}`;

@@ -1,0 +1,96 @@
+// The page's console: xterm.js, sized to the page, with the keys as at a terminal where the
+// browser has its own use for them, and the text it shows.
+import { Terminal } from './xterm/xterm.js';
+
+const fontSize = 14;
+export const fontFamily = 'ui-monospace, monospace';
+
+export class ConsoleView {
+  // In `element`; `keys(data)` takes what is typed or pasted.
+  constructor(element, keys) {
+    this.element = element;
+    this.terminal = new Terminal({
+      cols: 80, rows: 24, fontSize, fontFamily, convertEol: true, cursorBlink: true, scrollback: 100000,
+      screenReaderMode: true,
+    });
+    this.terminal.open(element);
+    this.writesPending = 0; // the console parses what it is given in its own time
+    this.fit();
+    window.addEventListener('resize', () => this.fit());
+    this.terminal.attachCustomKeyEventHandler((event) => this.consoleTakes(event));
+    this.terminal.onData(keys);
+    this.takeTextWithoutKeys(keys);
+  }
+
+  // As many columns as fit, 80 at most, so that a phone never scrolls sideways (longer lines wrap);
+  // as many rows as fit the window, 24 at most, so that the line being typed is always in view.
+  fit() {
+    const context = document.createElement('canvas').getContext('2d');
+    context.font = `${fontSize}px ${fontFamily}`;
+    const cell = context.measureText('W').width;
+    const padding = 12;
+    const room = document.querySelector('main').clientWidth - padding;
+    const cols = Math.max(20, Math.min(80, Math.floor(room / cell)));
+    const screen = this.element.querySelector('.xterm-screen');
+    const rowHeight = screen && screen.clientHeight > 0 ? screen.clientHeight / this.terminal.rows : fontSize * 1.2;
+    const rows = Math.max(4, Math.min(24, Math.floor((window.innerHeight - 2 * padding) / rowHeight)));
+    if (cols !== this.terminal.cols || rows !== this.terminal.rows) {
+      this.terminal.resize(cols, rows);
+    }
+  }
+
+  // Tab and Shift+Tab move to the next control; Ctrl+V and Ctrl+Shift+V paste; Ctrl+C copies when
+  // text is selected (without a selection it reaches the program as an interrupt). False for a key
+  // the console leaves to the browser.
+  consoleTakes(event) {
+    const key = event.key.toLowerCase();
+    const command = event.ctrlKey || event.metaKey;
+    if (event.key === 'Tab' && !event.ctrlKey && !event.altKey && !event.metaKey) {
+      return false;
+    }
+    if (command && key === 'v') {
+      return false;
+    }
+    if (command && key === 'c' && (event.shiftKey || this.terminal.hasSelection())) {
+      // The browser's own copy reaches xterm's selection in some engines only (not WebKit's).
+      if (event.type === 'keydown' && this.terminal.hasSelection()) {
+        navigator.clipboard?.writeText(this.terminal.getSelection()).catch(() => {});
+      }
+      return false;
+    }
+    return true;
+  }
+
+  // Text that arrives with no key behind it (an input method inserting a character, a phone's
+  // on-screen keyboard, whose keys are unidentified) comes as an input event alone, which xterm
+  // leaves to the page in screen-reader mode.
+  takeTextWithoutKeys(keys) {
+    let keyBehind = false;
+    const area = this.element.querySelector('textarea');
+    area.addEventListener('keydown', (event) => {
+      keyBehind = event.key !== 'Unidentified' && event.keyCode !== 229;
+    }, true);
+    area.addEventListener('keyup', () => {
+      keyBehind = false;
+    }, true);
+    area.addEventListener('input', (event) => {
+      if (event.inputType === 'insertText' && event.data && !keyBehind) {
+        keys(event.data);
+      }
+      keyBehind = false;
+    });
+  }
+
+  write(text) {
+    this.writesPending++;
+    this.terminal.write(text, () => this.writesPending--);
+  }
+
+  // The console's text as shown: the rows as lines, a row that continues a wrapped line joining it.
+  text() {
+    const rows = this.terminal.buffer.active;
+    return Array.from({ length: rows.length }, (_, i) => rows.getLine(i))
+      .map((row, i) => (i > 0 && row.isWrapped ? '' : '\n') + row.translateToString(true)).join('')
+      .slice(1).replace(/\n+$/, '');
+  }
+}

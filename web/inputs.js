@@ -1,0 +1,242 @@
+// A program's standard input at the page's console: what is typed (TypedInput), or bytes given
+// whole, a file's or a link's (GivenInput). Both answer the program's reads the same way: `take`
+// gives the bytes of one line at most, an empty array at the end of the input, or WAIT when no
+// line is there yet, and `arrival()` is kept once `take` has something else to give.
+//
+// What is typed is taken as a terminal, in the mode a shell leaves, takes it: Enter sends the
+// line, Backspace erases, Ctrl-D on an empty line ends the input (after text it sends the text
+// without a line end), Ctrl-Z sends byte 26, the end of the input on the Windows console and for
+// the programs everywhere, and keys that send escape sequences type nothing. Keys are taken when
+// the program reads, as many as make one line, and echoed then: a paste of many lines is read as a
+// file would be, each line echoed after the prompt that asks for it, so that a pasted session reads
+// like a typed one.
+import { caret, csiEnd } from './console_text.js';
+import { CursorColumn } from './cursor.js';
+import { encodeText, Utf8Stream } from './text_codecs.js';
+import { WAIT } from './wasi_calls.js';
+
+const tabStop = 8;
+
+export class TypedInput {
+  // `echo(text)` shows on the console what the keys draw there; `cursor`, a CursorColumn, follows
+  // what the console shows: the owner of the console advances it for everything else, and this
+  // input for its echo.
+  constructor(echo, cursor) {
+    this.echo = echo;
+    this.cursor = cursor;
+    this.keysWaiting = []; // keys given and not yet looked at, as strings
+    this.keyAt = 0; // how far the first of them has been looked at
+    this.items = []; // the line being typed: what each key put there, and what it shows
+    this.startColumn = 0; // where the line being typed began on the console
+    this.ready = null; // a line sent and not yet taken whole by the program
+    this.endOfInput = false; // Ctrl-D on an empty line, not yet read as the end
+    this.closed = false;
+    this.wakers = []; // the program's wait for the next key, to be kept when it comes
+  }
+
+  // The keys `data`, as the console gives them (a key, or a whole paste).
+  keys(data) {
+    if (this.closed || data.length === 0) {
+      return;
+    }
+    this.keysWaiting.push(data);
+    for (const wake of this.wakers.splice(0)) {
+      wake();
+    }
+  }
+
+  // The end-of-input control: what Ctrl-D does.
+  endInput() {
+    this.keys('\x04');
+  }
+
+  // After the program: keys are no longer taken, nor echoed.
+  close() {
+    this.closed = true;
+    this.keysWaiting = [];
+  }
+
+  arrival() {
+    if (this.keysWaiting.length > 0 || this.ready || this.endOfInput) {
+      return Promise.resolve();
+    }
+    return new Promise((resolve) => this.wakers.push(resolve));
+  }
+
+  take(size) {
+    if (!this.ready && !this.endOfInput) {
+      this.lookAtKeys();
+    }
+    if (this.ready) {
+      const part = this.ready.subarray(0, size);
+      this.ready = part.length < this.ready.length ? this.ready.subarray(part.length) : null;
+      return part;
+    }
+    if (this.endOfInput) {
+      this.endOfInput = false;
+      return new Uint8Array(0);
+    }
+    return WAIT;
+  }
+
+  // Takes keys until a line is sent or the keys run out, and echoes what they draw.
+  lookAtKeys() {
+    let echoed = '';
+    const show = (text) => {
+      echoed += text;
+      this.cursor.advance(text);
+    };
+    while (!this.ready && !this.endOfInput && this.keysWaiting.length > 0) {
+      const data = this.keysWaiting[0];
+      let i = this.keyAt;
+      for (; i < data.length && !this.ready && !this.endOfInput; i++) {
+        i = this.key(data, i, show);
+      }
+      if (i >= data.length) {
+        this.keysWaiting.shift();
+        this.keyAt = 0;
+      } else {
+        this.keyAt = i;
+      }
+    }
+    if (echoed) {
+      this.echo(echoed);
+    }
+  }
+
+  // The key at `data[i]`; returns the index of its last character.
+  key(data, i, show) {
+    const c = data[i];
+    if (c === '\r' || c === '\n') {
+      show('\r\n');
+      this.send('\n');
+    } else if (c === '\x7f' || c === '\b') {
+      this.erase(show);
+    } else if (c === '\x04') {
+      if (this.items.length === 0) {
+        this.endOfInput = true;
+      } else {
+        this.send('');
+      }
+    } else if (c === '\x1a') {
+      show(caret(c));
+      this.send(c);
+    } else if (c === '\x1b') {
+      return skipEscape(data, i);
+    } else if (c === '\t' || c >= ' ') {
+      const key = c === '\t' ? c : String.fromCodePoint(data.codePointAt(i));
+      this.type(key, show);
+      return i + key.length - 1;
+    }
+    return i;
+  }
+
+  type(key, show) {
+    // On a full row the line begins at the start of the next one, where its first key goes.
+    const column = this.cursor.full ? 0 : this.cursor.column;
+    if (this.items.length === 0) {
+      this.startColumn = column;
+    }
+    // A tab shows as the blanks up to the next tab stop, which Backspace then erases together.
+    const shows = key === '\t'
+      ? ' '.repeat(Math.max(1, Math.min(tabStop - (column % tabStop), this.cursor.columns - column)))
+      : key;
+    this.items.push({ key, shows });
+    show(shows);
+  }
+
+  // Erases the last key's mark: back to where the line began, clear from there on, and the line
+  // drawn again without it, which holds across a row the line wrapped onto.
+  erase(show) {
+    if (this.items.length === 0) {
+      return;
+    }
+    // How many rows below the line's start the cursor stands: the line followed again from there.
+    const fromStart = new CursorColumn(this.cursor.columns, this.startColumn);
+    for (const item of this.items) {
+      fromStart.advance(item.shows);
+    }
+    const rows = fromStart.wraps;
+    this.items.pop();
+    let redraw = rows > 0 ? `\x1b[${rows}A` : '';
+    redraw += '\r' + (this.startColumn > 0 ? `\x1b[${this.startColumn}C` : '') + '\x1b[J';
+    show(redraw);
+    show(this.items.map((item) => item.shows).join(''));
+  }
+
+  send(ending) {
+    this.ready = encodeText(this.items.map((item) => item.key).join('') + ending);
+    this.items = [];
+  }
+}
+
+// A key that sends an escape sequence (an arrow, a function key, Alt with a key) types nothing:
+// CSI sequences run to their final byte, SS3 ones (F1 to F4) take one character more, and any
+// other escape one. Returns the index of the sequence's last character.
+function skipEscape(data, i) {
+  const next = data[i + 1];
+  if (next === '[') {
+    return csiEnd(data, i);
+  }
+  if (next === 'O') {
+    return Math.min(i + 2, data.length - 1);
+  }
+  return next === undefined ? i : i + 1;
+}
+
+// Input given whole (a file, a link's session), read as `program < file` reads it: a line at a
+// time, so that each line is shown on the console after the prompt that asks for it. Keys are not
+// taken. A line is shown as read, its controls in caret notation (^Z), carriage returns left out.
+export class GivenInput {
+  constructor(bytes, show) {
+    this.bytes = bytes;
+    this.at = 0;
+    this.show = show;
+    this.decoder = new Utf8Stream();
+  }
+
+  take(size) {
+    const lineEnd = this.bytes.indexOf(10, this.at);
+    const end = Math.min(lineEnd < 0 ? this.bytes.length : lineEnd + 1, this.at + size);
+    const part = this.bytes.subarray(this.at, end);
+    this.at = end;
+    if (part.length > 0) {
+      this.show(this.decoder.decode(part).replace(/\r/g, '').replace(/[\x00-\x08\x0b-\x1f\x7f]/g, caret));
+    }
+    return part;
+  }
+
+  arrival() {
+    return Promise.resolve();
+  }
+
+  keys() {}
+
+  endInput() {
+    this.at = this.bytes.length;
+  }
+
+  close() {}
+}
+
+// The bytes a program has read, kept as they come.
+export class BytesRead {
+  constructor() {
+    this.buffer = new Uint8Array(256);
+    this.length = 0;
+  }
+
+  append(bytes) {
+    if (this.length + bytes.length > this.buffer.length) {
+      const larger = new Uint8Array(Math.max(2 * this.buffer.length, this.length + bytes.length));
+      larger.set(this.buffer.subarray(0, this.length));
+      this.buffer = larger;
+    }
+    this.buffer.set(bytes, this.length);
+    this.length += bytes.length;
+  }
+
+  bytes() {
+    return this.buffer.subarray(0, this.length);
+  }
+}

@@ -1,0 +1,88 @@
+// What the page hands out: text onto the clipboard, a file to save, and the tree's drawing as a
+// file of its own, SVG or PNG.
+
+// Text onto the clipboard: the asynchronous clipboard where the browser offers it, else a copy
+// from a selected text area. True when copied.
+export async function copyText(text) {
+  try {
+    await navigator.clipboard.writeText(text);
+    return true;
+  } catch {
+    const area = document.createElement('textarea');
+    area.value = text;
+    area.setAttribute('readonly', '');
+    area.style.position = 'fixed';
+    area.style.opacity = '0';
+    document.body.append(area);
+    area.select();
+    const copied = document.execCommand('copy');
+    area.remove();
+    return copied;
+  }
+}
+
+export function saveFile(name, blob) {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+}
+
+// The page's own rules for the drawing (those under `scope`), as a style sheet of its own.
+function drawingStyle(scope) {
+  const rules = [];
+  for (const sheet of document.styleSheets) {
+    let sheetRules;
+    try {
+      sheetRules = sheet.cssRules;
+    } catch {
+      continue; // a sheet the browser does not let the page read
+    }
+    for (const rule of sheetRules) {
+      if (rule.selectorText?.includes(`${scope} `)) {
+        rules.push(rule.cssText.replaceAll(`${scope} `, ''));
+      }
+    }
+  }
+  return rules.join('\n');
+}
+
+// The drawing's markup (an SVG) as a file of its own, with the page's styles for it (the rules
+// under `scope`) inside: its markup, width and height.
+function drawingFile(markup, scope) {
+  const svg = new DOMParser().parseFromString(markup, 'image/svg+xml').documentElement;
+  const style = document.createElementNS('http://www.w3.org/2000/svg', 'style');
+  style.textContent = drawingStyle(scope);
+  svg.prepend(style);
+  svg.setAttribute('style', 'background: #fff');
+  return {
+    markup: new XMLSerializer().serializeToString(svg),
+    width: Number(svg.getAttribute('width')),
+    height: Number(svg.getAttribute('height')),
+  };
+}
+
+export function saveSvg(name, markup, scope) {
+  saveFile(name, new Blob([drawingFile(markup, scope).markup], { type: 'image/svg+xml' }));
+}
+
+export function savePng(name, markup, scope) {
+  const file = drawingFile(markup, scope);
+  // A canvas has a largest size; a wider tree is scaled down to it.
+  const scale = Math.min(2, 16000 / file.width, 16000 / file.height);
+  const image = new Image();
+  image.onload = () => {
+    const canvas = document.createElement('canvas');
+    canvas.width = Math.ceil(file.width * scale);
+    canvas.height = Math.ceil(file.height * scale);
+    const context = canvas.getContext('2d');
+    context.fillStyle = '#fff';
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    context.drawImage(image, 0, 0, canvas.width, canvas.height);
+    canvas.toBlob((blob) => blob && saveFile(name, blob), 'image/png');
+  };
+  image.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(file.markup)}`;
+}
