@@ -4,7 +4,8 @@
 // shows what happens.
 import { caret } from './console_text.js';
 import { CursorColumn } from './cursor.js';
-import { BytesRead, GivenInput, TypedInput } from './inputs.js';
+import { BytesRead } from './bytes_read.js';
+import { GivenInput, TypedInput } from './inputs.js';
 import { ListingReader } from './listing.js';
 import { programs } from './programs.js';
 import { replay } from './replay.js';
@@ -74,7 +75,7 @@ export class Session {
       : new TypedInput((text) => this.show(text), cursor);
     this.run = run;
     this.view.started?.(run);
-    run.listings = new ListingReader(run.kind, (nodes, details) => this.view.listing(nodes, details));
+    run.listingReader = new ListingReader(run.kind, (nodes, details) => this.view.listing(nodes, details));
     const words = this.words;
     const sayWhileCurrent = (text) => {
       if (this.run === run) {
@@ -101,7 +102,7 @@ export class Session {
           this.written(run, text);
           if (fd === 1) {
             run.output += text;
-            run.listings.add(text);
+            run.listingReader.add(text);
           } else {
             run.errors += text;
           }
@@ -130,7 +131,7 @@ export class Session {
       return;
     }
     if (exitStatus !== null) {
-      run.listings.end();
+      run.listingReader.end();
       run.exitStatus = exitStatus;
       this.end(run, words.ended(name, exitStatus));
     }

@@ -13,18 +13,18 @@ export function levelsNote(nodes, layout, words) {
 
 // Each node laid out with its children, root first, then the left subtree, then the right.
 export function treeDescription(nodes, kind, layout, words) {
-  const said = [];
+  const lines = [];
   const stack = layout.root >= 0 ? [layout.root] : [];
   const name = (i) => (i >= 0 ? spokenLabel(nodes[i], kind, words) : words.none);
   while (stack.length > 0) {
     const i = stack.pop();
     const { left, right } = layout.places[i];
-    said.push(words.children(name(i), name(left), name(right)));
+    lines.push(words.children(name(i), name(left), name(right)));
     for (const child of [right, left]) {
       if (layout.places[child]) {
         stack.push(child);
       }
     }
   }
-  return said.join(' ');
+  return lines.join(' ');
 }

@@ -168,9 +168,9 @@ export class TreeView {
     this.drawing.dataset.nodes = String(nodes.length);
     this.announce.textContent = byReader ? caption : title;
     const places = new Map(layout.places.filter(Boolean).map((place) => [place.id, place]));
-    const shown = this.current?.places;
-    if (glides && shown) {
-      const from = new Map([...shown].map(([id, was]) => [id, { ...was, x: was.x + shift.x, y: was.y + shift.y }]));
+    const placesBefore = this.current?.places;
+    if (glides && placesBefore) {
+      const from = new Map([...placesBefore].map(([id, was]) => [id, { ...was, x: was.x + shift.x, y: was.y + shift.y }]));
       this.gliding = svg;
       glide(svg, from, places, (result) => {
         if (this.gliding === svg) {
