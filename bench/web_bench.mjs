@@ -54,7 +54,8 @@ const keys = (count) => {
 
 const server = await serve('http.server', site);
 const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium', args: ['--no-sandbox', '--disable-gpu'],
+  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+  args: ['--no-sandbox', '--disable-gpu'],
 });
 const firstPrompt = [];
 const pastes = { 10000: [], 100000: [] };
@@ -90,8 +91,13 @@ for (let run = 0; run < runs; run++) {
       Object.defineProperty(event, 'clipboardData', { value: data });
       document.querySelector('#console textarea').dispatchEvent(event);
     });
-    await page.waitForFunction((n) => document.getElementById('drawing').dataset.nodes === String(n) &&
-      document.querySelector('#drawing svg') !== null, count, { polling: 5, timeout: 120000 });
+    await page.waitForFunction(
+      (n) =>
+        document.getElementById('drawing').dataset.nodes === String(n) &&
+        document.querySelector('#drawing svg') !== null,
+      count,
+      { polling: 5, timeout: 120000 },
+    );
     pastes[count].push(Date.now() - pasted);
     if (count === 100000) {
       await new Promise((resolve) => setTimeout(resolve, 200));
@@ -117,19 +123,24 @@ async function session(count) {
   return page;
 }
 // From the reader's step to tree `i` drawn, marks and all (the glide that follows left out).
-const stepTime = (page, i) => page.evaluate((to) => new Promise((resolve) => {
-  const start = performance.now();
-  window.pageSteps.goTo(to);
-  const wait = () => {
-    const { drawn } = window.pageState(false).step;
-    if (drawn && drawn.i === to && drawn.at >= start) {
-      resolve(drawn.at - start);
-    } else {
-      setTimeout(wait, 1);
-    }
-  };
-  wait();
-}), i);
+const stepTime = (page, i) =>
+  page.evaluate(
+    (to) =>
+      new Promise((resolve) => {
+        const start = performance.now();
+        window.pageSteps.goTo(to);
+        const wait = () => {
+          const { drawn } = window.pageState(false).step;
+          if (drawn && drawn.i === to && drawn.at >= start) {
+            resolve(drawn.at - start);
+          } else {
+            setTimeout(wait, 1);
+          }
+        };
+        wait();
+      }),
+    i,
+  );
 
 // Every tree of a 1,023-key session, in a shuffled order: each needs the program run twice again
 // (the tree and the one before it) on up to 1,023 keys.
@@ -166,10 +177,12 @@ const glides = [];
       await stepTime(page, i);
       await page.waitForFunction(() => window.pageState(false).step.settled, null, { polling: 10 });
     }
-    glides.push(await page.evaluate(() => {
-      const { frames, ms } = window.pageState(false).step.lastGlide;
-      return (frames - 1) / (ms / 1000);
-    }));
+    glides.push(
+      await page.evaluate(() => {
+        const { frames, ms } = window.pageState(false).step.lastGlide;
+        return (frames - 1) / (ms / 1000);
+      }),
+    );
   }
   await page.close();
 }
@@ -217,7 +230,8 @@ for (const [program, file] of Object.entries(programs)) {
   const nativeMs = timed(join(nativeFolder, program), [], file);
   const wasm = join(site, `${program}.wasm`);
   const nodeWasiMs = timed('node', ['--no-warnings', join(root, 'tests', 'wasi_run.mjs'), wasm], file) - nodeStart;
-  const pageMs = timed('node', ['--no-warnings', join(root, 'tests', 'web', 'page_wasi_run.mjs'), wasm], file) - nodeStart;
+  const pageMs =
+    timed('node', ['--no-warnings', join(root, 'tests', 'web', 'page_wasi_run.mjs'), wasm], file) - nodeStart;
   underNode[program] = { nativeMs, nodeWasiMs, pageMs };
 }
 
@@ -232,13 +246,21 @@ for (const count of [10000, 100000]) {
 console.log(`100k/10k: ${(median(pastes[100000]) / median(pastes[10000])).toFixed(1)}`);
 console.log(`longest main-thread task during the 100,000-key paste: ${median(longest)} ms (${longest.join(', ')})`);
 const sorted = [...stepsOf1023].sort((a, b) => a - b);
-console.log(`a step to any tree of a 1,023-key session: median ${median(sorted).toFixed(1)} ms, ` +
-  `95th percentile ${sorted[Math.floor(sorted.length * 0.95)].toFixed(1)} ms, slowest ${sorted[sorted.length - 1].toFixed(1)} ms`);
-console.log(`a replayed step at k = 10,000: ${median(stepsAt10k).toFixed(0)} ms (${stepsAt10k.map((t) => t.toFixed(0)).join(', ')})`);
-console.log(`the glide on a 127-node tree: ${median(glides).toFixed(0)} frames a second (${glides.map((f) => f.toFixed(0)).join(', ')})`);
+console.log(
+  `a step to any tree of a 1,023-key session: median ${median(sorted).toFixed(1)} ms, ` +
+    `95th percentile ${sorted[Math.floor(sorted.length * 0.95)].toFixed(1)} ms, slowest ${sorted[sorted.length - 1].toFixed(1)} ms`,
+);
+console.log(
+  `a replayed step at k = 10,000: ${median(stepsAt10k).toFixed(0)} ms (${stepsAt10k.map((t) => t.toFixed(0)).join(', ')})`,
+);
+console.log(
+  `the glide on a 127-node tree: ${median(glides).toFixed(0)} frames a second (${glides.map((f) => f.toFixed(0)).join(', ')})`,
+);
 console.log(`Node's own start, left out below: ${nodeStart.toFixed(0)} ms`);
 for (const [program, { nativeMs, nodeWasiMs, pageMs }] of Object.entries(underNode)) {
-  console.log(`${program}, a million keys: native ${nativeMs.toFixed(0)} ms; under Node's WASI ` +
-    `${nodeWasiMs.toFixed(0)} ms, ${(nodeWasiMs / nativeMs).toFixed(2)}×; under the page's WASI layer ` +
-    `${pageMs.toFixed(0)} ms, ${(pageMs / nativeMs).toFixed(2)}×`);
+  console.log(
+    `${program}, a million keys: native ${nativeMs.toFixed(0)} ms; under Node's WASI ` +
+      `${nodeWasiMs.toFixed(0)} ms, ${(nodeWasiMs / nativeMs).toFixed(2)}×; under the page's WASI layer ` +
+      `${pageMs.toFixed(0)} ms, ${(pageMs / nativeMs).toFixed(2)}×`,
+  );
 }

@@ -7,7 +7,12 @@ import { WASI } from 'node:wasi';
 import { basename } from 'node:path';
 
 const [program, ...args] = process.argv.slice(2);
-const wasi = new WASI({ version: 'preview1', args: [basename(program, '.wasm'), ...args], env: {}, returnOnExit: true });
+const wasi = new WASI({
+  version: 'preview1',
+  args: [basename(program, '.wasm'), ...args],
+  env: {},
+  returnOnExit: true,
+});
 const module = await WebAssembly.compile(await readFile(program));
 const instance = await WebAssembly.instantiate(module, wasi.getImportObject());
 process.exitCode = wasi.start(instance);

@@ -94,7 +94,10 @@ export function changesBetween(before, after) {
     }
   }
   const was = links(before, idsBefore);
-  const is = links(after, after.map((n) => n.key));
+  const is = links(
+    after,
+    after.map((n) => n.key),
+  );
 
   const moved = [];
   for (const [id, now] of is.at) {
@@ -115,10 +118,12 @@ export function changesBetween(before, after) {
     }
     return false;
   };
-  const rotatedAt = moved.filter((id) => {
-    const newParent = is.at.get(id).parent;
-    return newParent !== null && (!was.at.has(newParent) || below(newParent, id));
-  }).sort((x, y) => was.at.get(x).depth - was.at.get(y).depth);
+  const rotatedAt = moved
+    .filter((id) => {
+      const newParent = is.at.get(id).parent;
+      return newParent !== null && (!was.at.has(newParent) || below(newParent, id));
+    })
+    .sort((x, y) => was.at.get(x).depth - was.at.get(y).depth);
   const counted = new Set();
   const rotations = [];
   for (const p of rotatedAt) {

@@ -10,7 +10,13 @@ export class ConsoleView {
   constructor(element, keys) {
     this.element = element;
     this.terminal = new Terminal({
-      cols: 80, rows: 24, fontSize, fontFamily, convertEol: true, cursorBlink: true, scrollback: 100000,
+      cols: 80,
+      rows: 24,
+      fontSize,
+      fontFamily,
+      convertEol: true,
+      cursorBlink: true,
+      scrollback: 100000,
       screenReaderMode: true,
     });
     this.terminal.open(element);
@@ -67,12 +73,20 @@ export class ConsoleView {
   takeTextWithoutKeys(keys) {
     let keyBehind = false;
     const area = this.element.querySelector('textarea');
-    area.addEventListener('keydown', (event) => {
-      keyBehind = event.key !== 'Unidentified' && event.keyCode !== 229;
-    }, true);
-    area.addEventListener('keyup', () => {
-      keyBehind = false;
-    }, true);
+    area.addEventListener(
+      'keydown',
+      (event) => {
+        keyBehind = event.key !== 'Unidentified' && event.keyCode !== 229;
+      },
+      true,
+    );
+    area.addEventListener(
+      'keyup',
+      () => {
+        keyBehind = false;
+      },
+      true,
+    );
     area.addEventListener('input', (event) => {
       if (event.inputType === 'insertText' && event.data && !keyBehind) {
         keys(event.data);
@@ -90,7 +104,9 @@ export class ConsoleView {
   text() {
     const rows = this.terminal.buffer.active;
     return Array.from({ length: rows.length }, (_, i) => rows.getLine(i))
-      .map((row, i) => (i > 0 && row.isWrapped ? '' : '\n') + row.translateToString(true)).join('')
-      .slice(1).replace(/\n+$/, '');
+      .map((row, i) => (i > 0 && row.isWrapped ? '' : '\n') + row.translateToString(true))
+      .join('')
+      .slice(1)
+      .replace(/\n+$/, '');
   }
 }

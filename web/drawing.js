@@ -32,19 +32,24 @@ export function svgOf(layout, { title = '', marks = new Map(), notes = new Map()
     if (onNodes) {
       // Beside the node's top, on the side its edge from above does not come in.
       const outside = place.side === 'left' ? -1 : 1;
-      extra += `<text class="on-node" x="${x + outside * w / 2}" y="${y - h / 2 - 2}" font-size="${noteSize}">` +
+      extra +=
+        `<text class="on-node" x="${x + (outside * w) / 2}" y="${y - h / 2 - 2}" font-size="${noteSize}">` +
         `${escape(onNodes[i])}</text>`;
     }
     if (notes.has(place.id)) {
-      extra += `<text class="badge" x="${x}" y="${y + h / 2 + noteSize}" font-size="${noteSize}">` +
+      extra +=
+        `<text class="badge" x="${x}" y="${y + h / 2 + noteSize}" font-size="${noteSize}">` +
         `${escape(notes.get(place.id))}</text>`;
     }
-    boxes += `<g class="${classes.join(' ')}" data-id="${id}">` +
+    boxes +=
+      `<g class="${classes.join(' ')}" data-id="${id}">` +
       `<rect x="${x - w / 2}" y="${y - h / 2}" width="${w}" height="${h}" rx="${h / 2}"/>` +
       `<text x="${x}" y="${y}" font-size="${labelSize}">${escape(place.label)}</text>${extra}</g>`;
   });
-  return `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" ` +
+  return (
+    `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" ` +
     `viewBox="0 0 ${width} ${height}" role="img" aria-labelledby="tree-title" aria-describedby="tree-text">` +
     `<title id="tree-title">${escape(title)}</title>` +
-    `<g class="edges">${edges}</g>${boxes}</svg>`;
+    `<g class="edges">${edges}</g>${boxes}</svg>`
+  );
 }

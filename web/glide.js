@@ -32,9 +32,13 @@ export function glide(svg, from, places, done) {
   }
   const still = { dx: 0, dy: 0 };
   const lines = Array.from(svg.querySelectorAll('line'), (l) => ({
-    l, x1: Number(l.getAttribute('x1')), y1: Number(l.getAttribute('y1')),
-    x2: Number(l.getAttribute('x2')), y2: Number(l.getAttribute('y2')),
-    a: moves.get(l.dataset.from) ?? still, b: moves.get(l.dataset.to) ?? still,
+    l,
+    x1: Number(l.getAttribute('x1')),
+    y1: Number(l.getAttribute('y1')),
+    x2: Number(l.getAttribute('x2')),
+    y2: Number(l.getAttribute('y2')),
+    a: moves.get(l.dataset.from) ?? still,
+    b: moves.get(l.dataset.to) ?? still,
   }));
   const start = performance.now();
   let frames = 0;
@@ -88,9 +92,15 @@ function ghost(svg, was) {
     return element;
   };
   const g = make('g', { class: 'gone' });
-  g.append(make('rect', {
-    x: was.x - was.width / 2, y: was.y - was.height / 2, width: was.width, height: was.height, rx: was.height / 2,
-  }));
+  g.append(
+    make('rect', {
+      x: was.x - was.width / 2,
+      y: was.y - was.height / 2,
+      width: was.width,
+      height: was.height,
+      rx: was.height / 2,
+    }),
+  );
   const text = make('text', { x: was.x, y: was.y, 'font-size': labelSize });
   text.textContent = was.label;
   g.append(text);

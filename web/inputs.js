@@ -138,9 +138,10 @@ export class TypedInput {
       this.startColumn = column;
     }
     // A tab shows as the blanks up to the next tab stop, which Backspace then erases together.
-    const shows = key === '\t'
-      ? ' '.repeat(Math.max(1, Math.min(tabStop - (column % tabStop), this.cursor.columns - column)))
-      : key;
+    const shows =
+      key === '\t'
+        ? ' '.repeat(Math.max(1, Math.min(tabStop - (column % tabStop), this.cursor.columns - column)))
+        : key;
     this.items.push({ key, shows });
     show(shows);
   }
@@ -201,7 +202,12 @@ export class GivenInput {
     const part = this.bytes.subarray(this.at, end);
     this.at = end;
     if (part.length > 0) {
-      this.show(this.decoder.decode(part).replace(/\r/g, '').replace(/[\x00-\x08\x0b-\x1f\x7f]/g, caret));
+      this.show(
+        this.decoder
+          .decode(part)
+          .replace(/\r/g, '')
+          .replace(/[\x00-\x08\x0b-\x1f\x7f]/g, caret),
+      );
     }
     return part;
   }

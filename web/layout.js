@@ -25,7 +25,12 @@ const levelHeight = 60;
 // root); `root`, the root's index (-1 for no nodes); `slots`, the empty child places, each with its
 // `parent` (an index), `side`, `x` and `y`; `width` and `height`; `levels` laid out of `allLevels`,
 // and `count`, the nodes laid out.
-export function layoutTree(nodes, kind, measure, { ids = nodes.map((n) => n.key), notes = new Map(), slotWidth = 0 } = {}) {
+export function layoutTree(
+  nodes,
+  kind,
+  measure,
+  { ids = nodes.map((n) => n.key), notes = new Map(), slotWidth = 0 } = {},
+) {
   const { root, left, right, parent, depth } = shapeOf(nodes);
 
   // The levels laid out: all of them, or as many of the top ones as make at most `mostDrawn` nodes.
@@ -68,8 +73,17 @@ export function layoutTree(nodes, kind, measure, { ids = nodes.map((n) => n.key)
     const nodeWidth = Math.max(nodeHeight, Math.ceil(measure(label)) + 2 * padding);
     const p = parent[i];
     places[i] = {
-      id: String(ids[i]), label, x: width + gap + nodeWidth / 2, y: levelY(depth[i]), width: nodeWidth, height: nodeHeight,
-      depth: depth[i], parent: p, left: left[i], right: right[i], side: p < 0 ? null : left[p] === i ? 'left' : 'right',
+      id: String(ids[i]),
+      label,
+      x: width + gap + nodeWidth / 2,
+      y: levelY(depth[i]),
+      width: nodeWidth,
+      height: nodeHeight,
+      depth: depth[i],
+      parent: p,
+      left: left[i],
+      right: right[i],
+      side: p < 0 ? null : left[p] === i ? 'left' : 'right',
     };
     width += gap + nodeWidth;
     before = i;
@@ -82,7 +96,7 @@ export function layoutTree(nodes, kind, measure, { ids = nodes.map((n) => n.key)
   let rightmost = 0;
   for (const place of places) {
     if (place && notes.has(place.id)) {
-      const half = measure(notes.get(place.id)) * noteSize / labelSize / 2 + 2;
+      const half = (measure(notes.get(place.id)) * noteSize) / labelSize / 2 + 2;
       shift = Math.max(shift, half - place.x);
       rightmost = Math.max(rightmost, place.x + half);
     }

@@ -44,25 +44,41 @@ const say = (text) => {
 };
 const measureContext = document.createElement('canvas').getContext('2d');
 measureContext.font = `${labelSize}px ${fontFamily}`;
-const view = new TreeView({
-  drawing: byId('drawing'), caption: byId('tree-caption'), stepCaption: byId('step-caption'), text: byId('tree-text'),
-  changes: byId('tree-changes'), announce: byId('announce'), previous: byId('previous'), next: byId('next'),
-  newest: byId('newest'), onEachNode: byId('on-each-node'),
-}, (text) => measureContext.measureText(text).width, words);
+const view = new TreeView(
+  {
+    drawing: byId('drawing'),
+    caption: byId('tree-caption'),
+    stepCaption: byId('step-caption'),
+    text: byId('tree-text'),
+    changes: byId('tree-changes'),
+    announce: byId('announce'),
+    previous: byId('previous'),
+    next: byId('next'),
+    newest: byId('newest'),
+    onEachNode: byId('on-each-node'),
+  },
+  (text) => measureContext.measureText(text).width,
+  words,
+);
 
 const consoleView = new ConsoleView(byId('console'), (data) => session.keys(data));
-const session = new Session({
-  write: (text) => consoleView.write(text),
-  columns: () => consoleView.terminal.cols,
-  status: say,
-  listing: (nodes, details) => view.addListing(nodes, details),
-  // Each run has trees of its own. The tree after its first k keys: the same program, run again on
-  // the count k and those keys.
-  started: (run) => view.reset(run.kind, async (k, signal) => {
-    const [tree] = await session.replay(run.name, inputForKeys(run.bytesRead.bytes(), k), signal);
-    return tree ?? [];
-  }),
-}, new ProgramModules(), words);
+const session = new Session(
+  {
+    write: (text) => consoleView.write(text),
+    columns: () => consoleView.terminal.cols,
+    status: say,
+    listing: (nodes, details) => view.addListing(nodes, details),
+    // Each run has trees of its own. The tree after its first k keys: the same program, run again on
+    // the count k and those keys.
+    started: (run) =>
+      view.reset(run.kind, async (k, signal) => {
+        const [tree] = await session.replay(run.name, inputForKeys(run.bytesRead.bytes(), k), signal);
+        return tree ?? [];
+      }),
+  },
+  new ProgramModules(),
+  words,
+);
 consoleView.terminal.onResize(({ cols }) => session.resized(cols));
 
 let runs = 0;
@@ -100,12 +116,15 @@ byId('end-input').addEventListener('click', () => {
 
 const programName = () => session.run?.name ?? chosen();
 byId('copy-session').addEventListener('click', async () => {
-  say(await copyText(consoleView.text()) ? words.copied : words.copyFailed);
+  say((await copyText(consoleView.text())) ? words.copied : words.copyFailed);
 });
 byId('save-session').addEventListener('click', () => {
   saveFile(`${programName()}-session.txt`, new Blob([consoleView.text() + '\n'], { type: 'text/plain;charset=utf-8' }));
 });
-for (const [button, save, extension] of [['save-svg', saveSvg, 'svg'], ['save-png', savePng, 'png']]) {
+for (const [button, save, extension] of [
+  ['save-svg', saveSvg, 'svg'],
+  ['save-png', savePng, 'png'],
+]) {
   byId(button).addEventListener('click', () => {
     const drawing = view.drawingShown();
     if (drawing) {
@@ -153,7 +172,7 @@ byId('copy-link').addEventListener('click', async () => {
   }
   const url = `${pageAddress()}#${fragment}`;
   history.replaceState(null, '', url);
-  say(await copyText(url) ? words.linkCopied : words.linkInAddress);
+  say((await copyText(url)) ? words.linkCopied : words.linkInAddress);
 });
 
 exposeForTests({ session, view, consoleView, status, runs: () => runs });

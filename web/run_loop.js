@@ -53,7 +53,11 @@ export function runProgram(module, { name, args = [], descriptors, sliceMs = Inf
   };
   const imports = {
     wasi_snapshot_preview1: wasiCalls({
-      name, args, descriptors, memory: () => instance.exports.memory.buffer, suspension,
+      name,
+      args,
+      descriptors,
+      memory: () => instance.exports.memory.buffer,
+      suspension,
     }),
   };
 
@@ -76,8 +80,10 @@ export function runProgram(module, { name, args = [], descriptors, sliceMs = Inf
       }
       instance.exports.asyncify_stop_unwind();
       state = 'suspended';
-      const stoppedMeanwhile = await Promise.race([(waitsFor ? waitsFor.arrival() : nextTask()).then(() => false),
-        stopped.then(() => true)]);
+      const stoppedMeanwhile = await Promise.race([
+        (waitsFor ? waitsFor.arrival() : nextTask()).then(() => false),
+        stopped.then(() => true),
+      ]);
       if (stoppedMeanwhile) {
         state = 'stopped';
         return null;

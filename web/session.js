@@ -67,12 +67,20 @@ export class Session {
     this.run?.program?.stop();
     const cursor = new CursorColumn(this.view.columns());
     const run = {
-      name, kind: programs[name], output: '', errors: '', exitStatus: undefined, ended: false, program: null,
-      cursor, bytesRead: new BytesRead(),
+      name,
+      kind: programs[name],
+      output: '',
+      errors: '',
+      exitStatus: undefined,
+      ended: false,
+      program: null,
+      cursor,
+      bytesRead: new BytesRead(),
     };
-    run.input = given !== null
-      ? new GivenInput(given, (text) => this.written(run, text))
-      : new TypedInput((text) => this.show(text), cursor);
+    run.input =
+      given !== null
+        ? new GivenInput(given, (text) => this.written(run, text))
+        : new TypedInput((text) => this.show(text), cursor);
     this.run = run;
     this.view.started?.(run);
     run.listingReader = new ListingReader(run.kind, (nodes, details) => this.view.listing(nodes, details));

@@ -12,8 +12,8 @@ import { build } from 'esbuild';
 const [site, programList] = process.argv.slice(2);
 const programs = JSON.parse(readFileSync(programList, 'utf8'));
 
-const bundled = async (options) => (await build({ bundle: true, minify: true, write: false, logLevel: 'error', ...options }))
-  .outputFiles[0].text;
+const bundled = async (options) =>
+  (await build({ bundle: true, minify: true, write: false, logLevel: 'error', ...options })).outputFiles[0].text;
 const script = await bundled({ entryPoints: [join(site, 'main.js')], format: 'esm', target: 'es2020' });
 const style = await bundled({
   stdin: { contents: '@import "./xterm/xterm.css";\n@import "./page.css";\n', resolveDir: site, loader: 'css' },
@@ -29,18 +29,26 @@ const replaceOnce = (pattern, replacement) => {
   }
   html = html.replace(pattern, () => replacement);
 };
-replaceOnce(/<link rel="stylesheet" href="xterm\/xterm.css">\s*<link rel="stylesheet" href="page.css">/,
-  `<style>${inElement(style, 'style')}</style>`);
-const blocks = Object.keys(programs).map((name) =>
-  `<script type="application/octet-stream" id="${name}.wasm">${readFileSync(join(site, `${name}.wasm`)).toString('base64')}</script>`);
-replaceOnce(/<script type="module" src="main.js"><\/script>/,
-  `${blocks.join('\n')}\n<script type="module">${inElement(script, 'script')}</script>`);
+replaceOnce(
+  /<link rel="stylesheet" href="xterm\/xterm.css">\s*<link rel="stylesheet" href="page.css">/,
+  `<style>${inElement(style, 'style')}</style>`,
+);
+const blocks = Object.keys(programs).map(
+  (name) =>
+    `<script type="application/octet-stream" id="${name}.wasm">${readFileSync(join(site, `${name}.wasm`)).toString('base64')}</script>`,
+);
+replaceOnce(
+  /<script type="module" src="main.js"><\/script>/,
+  `${blocks.join('\n')}\n<script type="module">${inElement(script, 'script')}</script>`,
+);
 // Nothing is served here: if the script cannot start, the browser lacks what the page needs.
-replaceOnce(/<p id="serve-hint" class="hint">[\s\S]*?<\/p>/,
+replaceOnce(
+  /<p id="serve-hint" class="hint">[\s\S]*?<\/p>/,
   '<p id="serve-hint" class="hint">Se esta linha ficar, o script da página não pôde iniciar: ele precisa de ' +
-  'um navegador com JavaScript e WebAssembly (Chrome, Edge, Firefox ou Safari atuais). <span lang="en">If this ' +
-  'line stays, the page\'s script could not start: it needs a browser with JavaScript and WebAssembly ' +
-  '(current Chrome, Edge, Firefox or Safari).</span></p>');
+    'um navegador com JavaScript e WebAssembly (Chrome, Edge, Firefox ou Safari atuais). <span lang="en">If this ' +
+    "line stays, the page's script could not start: it needs a browser with JavaScript and WebAssembly " +
+    '(current Chrome, Edge, Firefox or Safari).</span></p>',
+);
 const licence = readFileSync(join(site, 'xterm', 'LICENSE'), 'utf8').replaceAll('--', '- -');
 html = html.replace('<!doctype html>\n', `<!doctype html>\n<!-- xterm.js, bundled below:\n${licence}-->\n`);
 writeFileSync(join(site, 'balanced-trees.html'), html);

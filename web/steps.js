@@ -33,7 +33,7 @@ export class Steps {
   }
 
   get count() {
-    return this.kind === 'balanced' ? this.filled?.nodes.length ?? 0 : this.insertions + this.removals.length;
+    return this.kind === 'balanced' ? (this.filled?.nodes.length ?? 0) : this.insertions + this.removals.length;
   }
 
   // The tree after step `i` (1 for the first), a listing.
@@ -56,9 +56,12 @@ export class Steps {
       }
       const stopper = new AbortController();
       const replay = { tree: this.replay(i, stopper.signal), stop: () => stopper.abort(), done: false };
-      replay.tree.then(() => {
-        replay.done = true;
-      }, () => this.replays.get(i) === replay && this.replays.delete(i));
+      replay.tree.then(
+        () => {
+          replay.done = true;
+        },
+        () => this.replays.get(i) === replay && this.replays.delete(i),
+      );
       this.replays.set(i, replay);
     }
     return this.replays.get(i).tree;
@@ -86,7 +89,11 @@ export class Steps {
     if (this.kind === 'balanced') {
       const { nodes, numbers } = this.filled;
       return {
-        i, nodes: await this.nodesAt(i), what: 'fill', value: nodes[numbers.indexOf(i)].key, number: i,
+        i,
+        nodes: await this.nodesAt(i),
+        what: 'fill',
+        value: nodes[numbers.indexOf(i)].key,
+        number: i,
         numbers: numbers.filter((n) => n <= i),
       };
     }
@@ -94,7 +101,10 @@ export class Steps {
     const [before, nodes] = await Promise.all([this.nodesAt(i - 1), this.nodesAt(i)]);
     const removal = i > this.insertions ? this.removals[i - this.insertions - 1] : null;
     return {
-      i, nodes, what: removal ? 'remove' : 'insert', absent: removal?.absent ?? null,
+      i,
+      nodes,
+      what: removal ? 'remove' : 'insert',
+      absent: removal?.absent ?? null,
       changes: changesBetween(before, nodes),
     };
   }

@@ -8,7 +8,9 @@ export function treeTitle(nodes, kind, layout, words) {
 
 // What the layout left out, or '' when it holds the whole tree.
 export function levelsNote(nodes, layout, words) {
-  return layout.levels < layout.allLevels ? words.levelsNote(layout.levels, layout.allLevels, layout.count, nodes.length) : '';
+  return layout.levels < layout.allLevels
+    ? words.levelsNote(layout.levels, layout.allLevels, layout.count, nodes.length)
+    : '';
 }
 
 // Each node laid out with its children, root first, then the left subtree, then the right.

@@ -35,7 +35,12 @@ export class TreeView {
     this.newest.addEventListener('click', () => this.stepTo(this.navigator.newest(this.count)));
     this.onEachNode.addEventListener('change', () => this.current && this.draw(this.current.step, { glide: false }));
     this.drawing.addEventListener('keydown', (event) => {
-      if ((event.key === 'ArrowLeft' || event.key === 'ArrowRight') && !event.altKey && !event.ctrlKey && !event.metaKey) {
+      if (
+        (event.key === 'ArrowLeft' || event.key === 'ArrowRight') &&
+        !event.altKey &&
+        !event.ctrlKey &&
+        !event.metaKey
+      ) {
         event.preventDefault();
         this.move(event.key === 'ArrowLeft' ? -1 : 1);
       }
@@ -138,7 +143,7 @@ export class TreeView {
       const { height, balance } = heightsOf(step.nodes);
       return chosen === 'height' ? height : balance.map((b) => (b > 0 ? `+${b}` : String(b)));
     }
-    return chosen === 'order' ? step.numbers ?? null : null; // offered for the balanced tree alone
+    return chosen === 'order' ? (step.numbers ?? null) : null; // offered for the balanced tree alone
   }
 
   draw(step, { glide: glides, byReader = false }) {
@@ -170,7 +175,9 @@ export class TreeView {
     const places = new Map(layout.places.filter(Boolean).map((place) => [place.id, place]));
     const placesBefore = this.current?.places;
     if (glides && placesBefore) {
-      const from = new Map([...placesBefore].map(([id, was]) => [id, { ...was, x: was.x + shift.x, y: was.y + shift.y }]));
+      const from = new Map(
+        [...placesBefore].map(([id, was]) => [id, { ...was, x: was.x + shift.x, y: was.y + shift.y }]),
+      );
       this.gliding = svg;
       glide(svg, from, places, (result) => {
         if (this.gliding === svg) {
@@ -186,7 +193,9 @@ export class TreeView {
 
   // The drawing shown, made anew from its layout (with no glide in it), or null.
   drawingShown() {
-    return this.current && { markup: svgOf(this.current.layout, this.current.decorations), layout: this.current.layout };
+    return (
+      this.current && { markup: svgOf(this.current.layout, this.current.decorations), layout: this.current.layout }
+    );
   }
 
   updateControls() {
@@ -204,9 +213,13 @@ export class TreeView {
 
   state() {
     return {
-      at: this.navigator.at, count: this.count, following: this.navigator.following,
-      caption: this.stepCaption.textContent, settled: this.busy === 0 && this.gliding === null && !this.scheduled,
-      lastGlide: this.lastGlide ?? null, drawn: this.drawn ?? null,
+      at: this.navigator.at,
+      count: this.count,
+      following: this.navigator.following,
+      caption: this.stepCaption.textContent,
+      settled: this.busy === 0 && this.gliding === null && !this.scheduled,
+      lastGlide: this.lastGlide ?? null,
+      drawn: this.drawn ?? null,
     };
   }
 }

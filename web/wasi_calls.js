@@ -49,10 +49,11 @@ export function wasiCalls({ name, args = [], descriptors, memory, suspension }) 
   const encoder = new TextEncoder();
   const argv = [name, ...args].map((a) => encoder.encode(a + '\0'));
 
-  const buffers = (at, count) => Array.from({ length: count }, (_, i) => ({
-    base: view().getUint32(at + iovec.size * i + iovec.base, true),
-    length: view().getUint32(at + iovec.size * i + iovec.length, true),
-  }));
+  const buffers = (at, count) =>
+    Array.from({ length: count }, (_, i) => ({
+      base: view().getUint32(at + iovec.size * i + iovec.base, true),
+      length: view().getUint32(at + iovec.size * i + iovec.length, true),
+    }));
   // A record of `size` bytes at `at`, all zeros but for the descriptor's file type.
   const describe = (fd, at, record) => {
     const descriptor = descriptors[fd];
@@ -67,7 +68,11 @@ export function wasiCalls({ name, args = [], descriptors, memory, suspension }) 
   const calls = {
     args_sizes_get(countAt, sizeAt) {
       view().setUint32(countAt, argv.length, true);
-      view().setUint32(sizeAt, argv.reduce((n, a) => n + a.length, 0), true);
+      view().setUint32(
+        sizeAt,
+        argv.reduce((n, a) => n + a.length, 0),
+        true,
+      );
       return errno.success;
     },
     args_get(pointersAt, textAt) {

@@ -2,19 +2,29 @@
 // browser that asks for English first. The programs' texts are theirs and never translated.
 
 const rotationNames = {
-  en: { right: 'single right', left: 'single left', 'left-right': 'double left-right', 'right-left': 'double right-left' },
-  'pt-BR': { right: 'simples à direita', left: 'simples à esquerda', 'left-right': 'dupla esquerda-direita',
-    'right-left': 'dupla direita-esquerda' },
+  en: {
+    right: 'single right',
+    left: 'single left',
+    'left-right': 'double left-right',
+    'right-left': 'double right-left',
+  },
+  'pt-BR': {
+    right: 'simples à direita',
+    left: 'simples à esquerda',
+    'left-right': 'dupla esquerda-direita',
+    'right-left': 'dupla direita-esquerda',
+  },
 };
 
-const list = (items, and) => (items.length <= 1 ? items.join('')
-  : `${items.slice(0, -1).join(', ')} ${and} ${items[items.length - 1]}`);
+const list = (items, and) =>
+  items.length <= 1 ? items.join('') : `${items.slice(0, -1).join(', ')} ${and} ${items[items.length - 1]}`;
 
 const en = {
   lang: 'en',
   static: {
     title: 'Balanced trees at the console',
-    intro: 'The programs themselves, run in the page: type at the console, and the tree of each listing is ' +
+    intro:
+      'The programs themselves, run in the page: type at the console, and the tree of each listing is ' +
       'drawn next to it, step by step. Enter sends a line; Ctrl-D on an empty line, Ctrl-Z or the End of input ' +
       'button ends the input; a paste is read line by line, as a file would be; Ctrl-C interrupts the ' +
       'program. Tab leaves the console.',
@@ -45,8 +55,8 @@ const en = {
   },
   emptyCaption: 'The tree is drawn here after each listing.',
   noTree: 'No tree yet.',
-  treeTitle: (count, root) => (count === 0 ? 'The tree is empty.'
-    : `A tree of ${count} node${count === 1 ? '' : 's'}, root ${root}.`),
+  treeTitle: (count, root) =>
+    count === 0 ? 'The tree is empty.' : `A tree of ${count} node${count === 1 ? '' : 's'}, root ${root}.`,
   levelsNote: (levels, all, drawn, count) => `Showing the top ${levels} of ${all} levels (${drawn} of ${count} nodes).`,
   children: (node, left, right) => `${node}: left ${left}, right ${right}.`,
   none: 'none',
@@ -65,7 +75,8 @@ const en = {
   removed: (key) => `after removing ${key}`,
   absent: (key) => `after trying to remove ${key}: not in the tree`,
   nothingRead: 'no key read',
-  filled: (value, number, count) => `value ${value} read into node ${number} of ${count}, in pre-order (root, left subtree, right subtree)`,
+  filled: (value, number, count) =>
+    `value ${value} read into node ${number} of ${count}, in pre-order (root, left subtree, right subtree)`,
   rotation: (kind, at) => `${rotationNames.en[kind]} rotation at ${at}`,
   rotations: (names) => list(names, 'then'),
   tookPlace: (key, removed) => `${key}, its predecessor, took ${removed}'s place`,
@@ -73,13 +84,15 @@ const en = {
   rotatedHere: (kind) => rotationNames.en[kind],
   loading: 'working out this tree\u2026',
   replayFailed: (why) => `this tree could not be worked out (${why})`,
-  legend: 'Marked: green, the key just inserted or counted again; dashed violet, a node that moved; red, ' +
+  legend:
+    'Marked: green, the key just inserted or counted again; dashed violet, a node that moved; red, ' +
     'where a rotation was made, named under it.',
   copied: 'The session is on the clipboard.',
   copyFailed: 'The browser did not let the page copy; Save session keeps the text.',
   linkCopied: 'The link is on the clipboard.',
   linkInAddress: 'The link is in the address bar; copy it from there.',
-  tooLong: (bytes, most) => `The input is too long for a link: ${bytes} bytes, where a link carries ${most}. Save session keeps it.`,
+  tooLong: (bytes, most) =>
+    `The input is too long for a link: ${bytes} bytes, where a link carries ${most}. Save session keeps it.`,
   replaying: (name) => `Replaying ${name} from the link.`,
   opened: (file, name) => `${file} given to ${name} as its input.`,
 };
@@ -88,7 +101,8 @@ const ptBR = {
   lang: 'pt-BR',
   static: {
     title: 'Árvores balanceadas no console',
-    intro: 'Os próprios programas, rodando na página: digite no console, e a árvore de cada listagem é ' +
+    intro:
+      'Os próprios programas, rodando na página: digite no console, e a árvore de cada listagem é ' +
       'desenhada junto dele, passo a passo. Enter envia uma linha; Ctrl-D numa linha vazia, Ctrl-Z ou o botão ' +
       'Fim da entrada encerram a entrada; um texto colado é lido linha a linha, como um arquivo; Ctrl-C ' +
       'interrompe o programa. Tab sai do console.',
@@ -119,12 +133,20 @@ const ptBR = {
   },
   emptyCaption: 'A árvore é desenhada aqui após cada listagem.',
   noTree: 'Nenhuma árvore ainda.',
-  treeTitle: (count, root) => (count === 0 ? 'A árvore está vazia.'
-    : `Uma árvore de ${count} nó${count === 1 ? '' : 's'}, raiz ${root}.`),
-  levelsNote: (levels, all, drawn, count) => `Mostrando os ${levels} níveis de cima, de ${all} (${drawn} de ${count} nós).`,
+  treeTitle: (count, root) =>
+    count === 0 ? 'A árvore está vazia.' : `Uma árvore de ${count} nó${count === 1 ? '' : 's'}, raiz ${root}.`,
+  levelsNote: (levels, all, drawn, count) =>
+    `Mostrando os ${levels} níveis de cima, de ${all} (${drawn} de ${count} nós).`,
   children: (node, left, right) => `${node}: esquerda ${left}, direita ${right}.`,
   none: 'nenhum',
-  controlNames: { 0: 'nulo', 9: 'tabulação', 11: 'tabulação vertical', 12: 'avanço de página', 27: 'escape', 127: 'delete' },
+  controlNames: {
+    0: 'nulo',
+    9: 'tabulação',
+    11: 'tabulação vertical',
+    12: 'avanço de página',
+    27: 'escape',
+    127: 'delete',
+  },
   blank: 'espaço',
   control: (code) => `caractere de controle ${code}`,
   starting: (name) => `${name}: iniciando`,
@@ -132,14 +154,16 @@ const ptBR = {
   notLoaded: (name, why) => `${name} não pôde ser carregado (${why}). Reiniciar tenta de novo.`,
   trapped: (name, why) => `${name} parou num erro do programa (${why}). Reiniciar o executa de novo.`,
   ended: (name, status) => `${name} terminou com status ${status}. Enter ou Reiniciar o executa de novo.`,
-  interrupted: (name, status) => `${name} interrompido por Ctrl-C: status ${status}. Enter ou Reiniciar o executa de novo.`,
+  interrupted: (name, status) =>
+    `${name} interrompido por Ctrl-C: status ${status}. Enter ou Reiniciar o executa de novo.`,
   where: (i, count) => `árvore ${i} de ${count}`,
   inserted: (key) => `após inserir ${key}`,
   raised: (key, count) => `após inserir ${key} de novo (agora \u00d7${count})`,
   removed: (key) => `após remover ${key}`,
   absent: (key) => `após tentar remover ${key}: não está na árvore`,
   nothingRead: 'nenhuma chave lida',
-  filled: (value, number, count) => `valor ${value} lido no nó ${number} de ${count}, em pré-ordem (raiz, subárvore esquerda, subárvore direita)`,
+  filled: (value, number, count) =>
+    `valor ${value} lido no nó ${number} de ${count}, em pré-ordem (raiz, subárvore esquerda, subárvore direita)`,
   rotation: (kind, at) => `rotação ${rotationNames['pt-BR'][kind]} em ${at}`,
   rotations: (names) => list(names, 'e depois'),
   tookPlace: (key, removed) => `${key}, seu antecessor, tomou o lugar de ${removed}`,
@@ -147,13 +171,15 @@ const ptBR = {
   rotatedHere: (kind) => rotationNames['pt-BR'][kind],
   loading: 'calculando esta árvore\u2026',
   replayFailed: (why) => `não foi possível calcular esta árvore (${why})`,
-  legend: 'Marcas: verde, a chave recém-inserida ou contada de novo; tracejado violeta, um nó que mudou de ' +
+  legend:
+    'Marcas: verde, a chave recém-inserida ou contada de novo; tracejado violeta, um nó que mudou de ' +
     'lugar; vermelho, onde se fez uma rotação, com o nome abaixo.',
   copied: 'A sessão está na área de transferência.',
   copyFailed: 'O navegador não deixou a página copiar; Salvar sessão guarda o texto.',
   linkCopied: 'O link está na área de transferência.',
   linkInAddress: 'O link está na barra de endereços; copie-o de lá.',
-  tooLong: (bytes, most) => `A entrada é longa demais para um link: ${bytes} bytes, e um link leva ${most}. Salvar sessão a guarda.`,
+  tooLong: (bytes, most) =>
+    `A entrada é longa demais para um link: ${bytes} bytes, e um link leva ${most}. Salvar sessão a guarda.`,
   replaying: (name) => `Repetindo ${name} a partir do link.`,
   opened: (file, name) => `${file} dado a ${name} como entrada.`,
 };

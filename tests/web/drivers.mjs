@@ -14,13 +14,14 @@ import { createServer } from 'node:net';
 
 export const engines = ['chromium', 'firefox', 'webkit'];
 
-const freePort = () => new Promise((resolve) => {
-  const server = createServer();
-  server.listen(0, '127.0.0.1', () => {
-    const { port } = server.address();
-    server.close(() => resolve(port));
+const freePort = () =>
+  new Promise((resolve) => {
+    const server = createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
   });
-});
 
 // A deadline on a step that may hang without a word (WebKit's session without a display does).
 async function within(seconds, what, promise) {
@@ -67,7 +68,9 @@ async function chromium({ width, height, locale }) {
 async function firefox({ width, height, locale }) {
   const { default: puppeteer } = await import('puppeteer-core');
   const browser = await puppeteer.launch({
-    browser: 'firefox', executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr', headless: true,
+    browser: 'firefox',
+    executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+    headless: true,
     extraPrefsFirefox: { 'intl.accept_languages': locale, 'intl.locale.requested': locale },
   });
   const page = await browser.newPage();
@@ -95,15 +98,21 @@ async function firefox({ width, height, locale }) {
 
 async function webkit({ width, height, locale }) {
   const { Builder, Key } = await import('selenium-webdriver');
-  const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp'],
-    { stdio: ['ignore', 'pipe', 'ignore'] });
-  const display = await within(20, 'Xvfb', new Promise((resolve) => {
-    xvfb.stdout.once('data', (d) => resolve(String(d).trim()));
-  }));
+  const xvfb = spawn('Xvfb', ['-displayfd', '1', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  const display = await within(
+    20,
+    'Xvfb',
+    new Promise((resolve) => {
+      xvfb.stdout.once('data', (d) => resolve(String(d).trim()));
+    }),
+  );
   const port = await freePort();
   const language = locale.replace('-', '_');
   const server = spawn('WebKitWebDriver', [`--port=${port}`], {
-    env: { ...process.env, DISPLAY: `:${display}`, LANGUAGE: language, LANG: `${language}.UTF-8` }, stdio: 'ignore',
+    env: { ...process.env, DISPLAY: `:${display}`, LANGUAGE: language, LANG: `${language}.UTF-8` },
+    stdio: 'ignore',
   });
   const stop = () => {
     server.kill();
@@ -113,14 +122,20 @@ async function webkit({ width, height, locale }) {
   try {
     for (let tried = 0; !driver; tried++) {
       try {
-        driver = await within(30, 'a WebKit session', new Builder().usingServer(`http://127.0.0.1:${port}`)
-          .withCapabilities({
-            browserName: 'MiniBrowser',
-            'webkitgtk:browserOptions': {
-              binary: process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
-              args: ['--automation'],
-            },
-          }).build());
+        driver = await within(
+          30,
+          'a WebKit session',
+          new Builder()
+            .usingServer(`http://127.0.0.1:${port}`)
+            .withCapabilities({
+              browserName: 'MiniBrowser',
+              'webkitgtk:browserOptions': {
+                binary: process.env.MINIBROWSER ?? '/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/MiniBrowser',
+                args: ['--automation'],
+              },
+            })
+            .build(),
+        );
       } catch (error) {
         if (tried >= 10 || !/ECONNREFUSED/.test(String(error))) {
           throw error;
@@ -132,15 +147,34 @@ async function webkit({ width, height, locale }) {
     stop();
     throw error;
   }
-  const keyOf = (name) => ({
-    Tab: Key.TAB, Enter: Key.ENTER, Backspace: Key.BACK_SPACE, Escape: Key.ESCAPE, Control: Key.CONTROL,
-    Shift: Key.SHIFT, Alt: Key.ALT, ArrowLeft: Key.ARROW_LEFT, ArrowRight: Key.ARROW_RIGHT, ArrowUp: Key.ARROW_UP,
-    ArrowDown: Key.ARROW_DOWN, F1: Key.F1, F2: Key.F2, F3: Key.F3, F4: Key.F4, Space: ' ',
-  })[name] ?? name.toLowerCase();
+  const keyOf = (name) =>
+    ({
+      Tab: Key.TAB,
+      Enter: Key.ENTER,
+      Backspace: Key.BACK_SPACE,
+      Escape: Key.ESCAPE,
+      Control: Key.CONTROL,
+      Shift: Key.SHIFT,
+      Alt: Key.ALT,
+      ArrowLeft: Key.ARROW_LEFT,
+      ArrowRight: Key.ARROW_RIGHT,
+      ArrowUp: Key.ARROW_UP,
+      ArrowDown: Key.ARROW_DOWN,
+      F1: Key.F1,
+      F2: Key.F2,
+      F3: Key.F3,
+      F4: Key.F4,
+      Space: ' ',
+    })[name] ?? name.toLowerCase();
   const resize = async (w, h) => {
     // The window's size, less what the browser's own frame takes, is the page's.
-    const frame = await driver.executeScript('return [window.outerWidth - window.innerWidth, window.outerHeight - window.innerHeight]');
-    await driver.manage().window().setRect({ x: 0, y: 0, width: w + frame[0], height: h + frame[1] });
+    const frame = await driver.executeScript(
+      'return [window.outerWidth - window.innerWidth, window.outerHeight - window.innerHeight]',
+    );
+    await driver
+      .manage()
+      .window()
+      .setRect({ x: 0, y: 0, width: w + frame[0], height: h + frame[1] });
   };
   await resize(width, height);
   return {

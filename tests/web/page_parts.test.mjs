@@ -91,7 +91,14 @@ class ScreenModel {
   }
 
   text() {
-    return this.rows.map((r) => Array.from(r, (c) => c ?? ' ').join('').trimEnd()).join('\n').replace(/\n+$/, '');
+    return this.rows
+      .map((r) =>
+        Array.from(r, (c) => c ?? ' ')
+          .join('')
+          .trimEnd(),
+      )
+      .join('\n')
+      .replace(/\n+$/, '');
   }
 }
 
@@ -100,8 +107,12 @@ test('the keys reach the program as at a terminal, and the screen shows what it 
     { name: 'a line', keys: ['1', '2', '\r'], read: ['12\n'], screen: 'P: 12' },
     { name: 'Tab then Backspace', keys: ['1', '\t', '7', '\x7f', '\x7f', '4', '\r'], read: ['14\n'], screen: 'P: 14' },
     { name: 'a tab reaches the program', keys: ['\t', 'x', '\r'], read: ['\tx\n'], screen: 'P:      x' },
-    { name: 'arrows and F1 to F4 type nothing', keys: ['\x1b[A', '\x1bOP', '\x1bOQ', '\x1bOR', '\x1bOS', '\x1b[15~', '5', '\r'],
-      read: ['5\n'], screen: 'P: 5' },
+    {
+      name: 'arrows and F1 to F4 type nothing',
+      keys: ['\x1b[A', '\x1bOP', '\x1bOQ', '\x1bOR', '\x1bOS', '\x1b[15~', '5', '\r'],
+      read: ['5\n'],
+      screen: 'P: 5',
+    },
     { name: 'Ctrl-D on an empty line ends the input', keys: ['\x04'], read: [''], screen: 'P:' },
     { name: 'Ctrl-D after text sends it', keys: ['7', '\x04'], read: ['7'], screen: 'P: 7' },
     { name: 'Ctrl-Z sends byte 26', keys: ['7', '\x1a'], read: ['7\x1a'], screen: 'P: 7^Z' },
@@ -148,14 +159,7 @@ test('after the program, keys are neither taken nor echoed', () => {
 });
 
 test('a listing read into a tree: parents and sides as the depths say', () => {
-  const listings = [
-    [0],
-    [1, 0],
-    [0, 1],
-    [1, 0, 1],
-    [2, 1, 2, 0, 2, 1, 2],
-    [1, 2, 0, 2, 1, 3, 2],
-  ];
+  const listings = [[0], [1, 0], [0, 1], [1, 0, 1], [2, 1, 2, 0, 2, 1, 2], [1, 2, 0, 2, 1, 3, 2]];
   for (const depths of listings) {
     const shape = shapeOf(depths.map((depth) => ({ depth })));
     const expected = expectedShape(depths);
@@ -169,7 +173,8 @@ test('a listing read into a tree: parents and sides as the depths say', () => {
 });
 
 test('listings are found in the output however it is cut', () => {
-  const output = 'Indique o numero de nos a ler (<enter>=fim): Forneca o no 1: Forneca o no 2: ' +
+  const output =
+    'Indique o numero de nos a ler (<enter>=fim): Forneca o no 1: Forneca o no 2: ' +
     ' 5 com 1 ocorrencia(s)\n8 com 2 ocorrencia(s)\n' +
     'Forneca o no a remover (<enter> para encerrar): 8 com 2 ocorrencia(s)\n' +
     'Forneca o no a remover (<enter> para encerrar): ' +
@@ -204,17 +209,26 @@ test('the drawing gives every label room of its own, and draws up to 1,023 nodes
     const nodes = balanced(count);
     const layout = layoutTree(nodes, 'avl', measure);
     const svg = svgOf(layout);
-    const boxes = [...svg.matchAll(/<rect x="([-\d.]+)" y="[-\d.]+" width="([\d.]+)"/g)]
-      .map((m) => ({ from: Number(m[1]), to: Number(m[1]) + Number(m[2]) }));
+    const boxes = [...svg.matchAll(/<rect x="([-\d.]+)" y="[-\d.]+" width="([\d.]+)"/g)].map((m) => ({
+      from: Number(m[1]),
+      to: Number(m[1]) + Number(m[2]),
+    }));
     const labels = [...svg.matchAll(/<text[^>]*>([^<]*)</g)].map((m) => m[1]);
     assert.equal(boxes.length, Math.min(count, count > mostDrawn ? 1023 : count), `${count} nodes`);
     for (let i = 0; i < boxes.length; i++) {
-      assert.ok(boxes[i].to - boxes[i].from >= measure(labels[i].replace('&amp;', '&')) + 16, `${count}: label ${i} fits`);
+      assert.ok(
+        boxes[i].to - boxes[i].from >= measure(labels[i].replace('&amp;', '&')) + 16,
+        `${count}: label ${i} fits`,
+      );
       if (i > 0) {
         assert.ok(boxes[i - 1].to < boxes[i].from, `${count}: nodes ${i - 1} and ${i} apart`);
       }
     }
-    assert.equal(levelsNote(nodes, layout, wordsFor('en')) !== '', count > mostDrawn, `${count}: whether the drawing says it left levels out`);
+    assert.equal(
+      levelsNote(nodes, layout, wordsFor('en')) !== '',
+      count > mostDrawn,
+      `${count}: whether the drawing says it left levels out`,
+    );
   }
 });
 
@@ -239,10 +253,19 @@ test('the layout gives each empty child place, between the nodes beside it, and 
         assert.equal(slot.y, layout.places[slot.parent].y + 60, `${what}: place ${j} a level below its parent`);
         const before = layout.places[j - 1];
         const after = layout.places[j];
-        assert.ok(!before || before.x + before.width / 2 <= slot.x - slotWidth / 2, `${what}: place ${j} after node ${j - 1}`);
-        assert.ok(!after || slot.x + slotWidth / 2 <= after.x - after.width / 2, `${what}: place ${j} before node ${j}`);
+        assert.ok(
+          !before || before.x + before.width / 2 <= slot.x - slotWidth / 2,
+          `${what}: place ${j} after node ${j - 1}`,
+        );
+        assert.ok(
+          !after || slot.x + slotWidth / 2 <= after.x - after.width / 2,
+          `${what}: place ${j} before node ${j}`,
+        );
         if (slotWidth > 0) {
-          assert.ok(slot.y + 14 <= layout.height && slot.x + slotWidth / 2 <= layout.width, `${what}: place ${j} inside`);
+          assert.ok(
+            slot.y + 14 <= layout.height && slot.x + slotWidth / 2 <= layout.width,
+            `${what}: place ${j} inside`,
+          );
         }
       }
     }

@@ -44,8 +44,9 @@ function nativeOutputAtTerminal(program, bytes) {
   const file = join(mkdtempSync(join(tmpdir(), 'case-')), 'case.in');
   writeFileSync(file, bytes);
   const quoted = (text) => `'${text.replaceAll("'", "'\\''")}'`;
-  const run = spawnSync('script', ['-qec', `${quoted(join(native, program))} < ${quoted(file)}`, '/dev/null'],
-    { stdio: ['ignore', 'pipe', 'pipe'] });
+  const run = spawnSync('script', ['-qec', `${quoted(join(native, program))} < ${quoted(file)}`, '/dev/null'], {
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
   assert.equal(run.status, 0, `${program} (native, at a terminal) on ${file}: ${run.stderr}`);
   return run.stdout.toString('utf8').replaceAll('\r\n', '\n');
 }
@@ -56,14 +57,25 @@ function nativeOutputAtTerminal(program, bytes) {
 function lastListing(output, kind) {
   let text = output.endsWith(': ') ? output.slice(0, output.lastIndexOf('\n') + 1) : output;
   text = text.slice(text.lastIndexOf(': ') + 2);
-  return text.split('\n').slice(0, -1).map((line) => {
-    const m = kind === 'avl' ? /^( *)(-?\d+) com (\d+) ocorrencia\(s\)$/.exec(line) : /^( *)([\s\S])$/u.exec(line);
-    assert.ok(m, `a listing line: ${JSON.stringify(line)}`);
-    const code = m[2].codePointAt(0);
-    const label = kind === 'avl' ? (m[3] === '1' ? m[2] : `${m[2]} \u00d7${m[3]}`)
-      : m[2] === ' ' ? '\u2423' : code < 32 ? String.fromCodePoint(0x2400 + code) : m[2];
-    return { depth: m[1].length, label };
-  });
+  return text
+    .split('\n')
+    .slice(0, -1)
+    .map((line) => {
+      const m = kind === 'avl' ? /^( *)(-?\d+) com (\d+) ocorrencia\(s\)$/.exec(line) : /^( *)([\s\S])$/u.exec(line);
+      assert.ok(m, `a listing line: ${JSON.stringify(line)}`);
+      const code = m[2].codePointAt(0);
+      const label =
+        kind === 'avl'
+          ? m[3] === '1'
+            ? m[2]
+            : `${m[2]} \u00d7${m[3]}`
+          : m[2] === ' '
+            ? '\u2423'
+            : code < 32
+              ? String.fromCodePoint(0x2400 + code)
+              : m[2];
+      return { depth: m[1].length, label };
+    });
 }
 
 const failures = [];
@@ -98,10 +110,11 @@ function checksFor(b, engine) {
   };
   const prompted = (s) => s.output.endsWith(': ') && !s.ended;
   const ended = (s) => s.ended;
-  const focused = () => b.evaluate(() => {
-    const e = document.activeElement;
-    return e?.closest('#console') ? 'console' : e?.dataset?.program ?? e?.id ?? e?.tagName;
-  });
+  const focused = () =>
+    b.evaluate(() => {
+      const e = document.activeElement;
+      return e?.closest('#console') ? 'console' : (e?.dataset?.program ?? e?.id ?? e?.tagName);
+    });
 
   // Starts `program` by a click on its button, and waits for its first prompt.
   async function choose(program) {
@@ -128,46 +141,56 @@ function checksFor(b, engine) {
     }
   }
 
-  const paste = (text) => b.evaluate((pasted) => {
-    const target = document.querySelector('#console textarea');
-    const data = new DataTransfer();
-    data.setData('text/plain', pasted);
-    const event = new ClipboardEvent('paste', { bubbles: true, cancelable: true });
-    // Firefox gives a built event no data of its own.
-    Object.defineProperty(event, 'clipboardData', { value: data });
-    target.dispatchEvent(event);
-  }, text);
+  const paste = (text) =>
+    b.evaluate((pasted) => {
+      const target = document.querySelector('#console textarea');
+      const data = new DataTransfer();
+      data.setData('text/plain', pasted);
+      const event = new ClipboardEvent('paste', { bubbles: true, cancelable: true });
+      // Firefox gives a built event no data of its own.
+      Object.defineProperty(event, 'clipboardData', { value: data });
+      target.dispatchEvent(event);
+    }, text);
 
   // The drawing as the browser lays it out.
-  const drawn = () => b.evaluate(() => {
-    const svg = document.querySelector('#drawing svg');
-    const box = (e) => {
-      const r = e.getBBox();
-      return { x: r.x, y: r.y, w: r.width, h: r.height };
-    };
-    return {
-      size: svg ? { w: svg.width.baseVal.value, h: svg.height.baseVal.value } : null,
-      nodes: Array.from(document.querySelectorAll('#drawing g.node'), (g) => ({
-        label: g.querySelector('text').textContent,
-        node: box(g.querySelector('rect')),
-        text: box(g.querySelector('text')),
-        cssHeight: g.querySelector('text').getBoundingClientRect().height,
-        root: g.classList.contains('root'),
-      })),
-      edges: Array.from(document.querySelectorAll('#drawing line'),
-        (l) => [l.x1.baseVal.value, l.y1.baseVal.value, l.x2.baseVal.value, l.y2.baseVal.value]),
-      caption: document.getElementById('tree-caption').textContent,
-      text: document.getElementById('tree-text').textContent,
-      described: svg?.getAttribute('aria-describedby'),
-    };
-  });
+  const drawn = () =>
+    b.evaluate(() => {
+      const svg = document.querySelector('#drawing svg');
+      const box = (e) => {
+        const r = e.getBBox();
+        return { x: r.x, y: r.y, w: r.width, h: r.height };
+      };
+      return {
+        size: svg ? { w: svg.width.baseVal.value, h: svg.height.baseVal.value } : null,
+        nodes: Array.from(document.querySelectorAll('#drawing g.node'), (g) => ({
+          label: g.querySelector('text').textContent,
+          node: box(g.querySelector('rect')),
+          text: box(g.querySelector('text')),
+          cssHeight: g.querySelector('text').getBoundingClientRect().height,
+          root: g.classList.contains('root'),
+        })),
+        edges: Array.from(document.querySelectorAll('#drawing line'), (l) => [
+          l.x1.baseVal.value,
+          l.y1.baseVal.value,
+          l.x2.baseVal.value,
+          l.y2.baseVal.value,
+        ]),
+        caption: document.getElementById('tree-caption').textContent,
+        text: document.getElementById('tree-text').textContent,
+        described: svg?.getAttribute('aria-describedby'),
+      };
+    });
 
   // The drawing against the listing `nodes` (depth and label, in order): the same labels in the
   // same order, each node's parent and side as the listing says, every label whole inside its
   // node and the drawing, none over another, none below 12 CSS pixels.
   async function drawingMatches(nodes, what) {
     const d = await drawn();
-    assert.deepEqual(d.nodes.map((n) => n.label), nodes.map((n) => n.label), `${what}: the labels, in order`);
+    assert.deepEqual(
+      d.nodes.map((n) => n.label),
+      nodes.map((n) => n.label),
+      `${what}: the labels, in order`,
+    );
     const centre = (n) => `${n.node.x + n.node.w / 2},${n.node.y + n.node.h / 2}`;
     const at = new Map(d.nodes.map((n, i) => [centre(n), i]));
     const parent = nodes.map(() => -1);
@@ -197,7 +220,10 @@ function checksFor(b, engine) {
     for (const [i, n] of d.nodes.entries()) {
       const name = `${what}: label ${JSON.stringify(n.label)}`;
       assert.ok(n.cssHeight >= 12, `${name} is ${n.cssHeight} px tall`);
-      assert.ok(n.text.x >= n.node.x - slack && n.text.x + n.text.w <= n.node.x + n.node.w + slack, `${name} inside its node`);
+      assert.ok(
+        n.text.x >= n.node.x - slack && n.text.x + n.text.w <= n.node.x + n.node.w + slack,
+        `${name} inside its node`,
+      );
       assert.ok(n.node.x >= -slack && n.node.x + n.node.w <= d.size.w + slack, `${name} inside the drawing`);
       assert.ok(n.node.y >= -slack && n.node.y + n.node.h <= d.size.h + slack, `${name} inside the drawing`);
       if (i > 0) {
@@ -228,7 +254,10 @@ function checksFor(b, engine) {
           assert.equal(got.errors, '');
           assert.equal(got.output, clear + expected);
           const drawing = await drawingMatches(lastListing(expected, d.kind), d.program);
-          assert.ok(drawing.nodes.find((n) => n.root), 'the root is marked');
+          assert.ok(
+            drawing.nodes.find((n) => n.root),
+            'the root is marked',
+          );
           assert.equal(drawing.described, 'tree-text', 'the text version is the description');
           await b.screenshot(join(screenshots, `${engine}-${tag}-${d.program}.png`));
         });
@@ -239,8 +268,12 @@ function checksFor(b, engine) {
       // Each drawn tree against its listing: extreme keys with counts, trees of 31, 127 and 1,023
       // nodes, and values that cannot be seen.
       const trees = [
-        { name: 'extreme keys with counts', program: 'avl-count', kind: 'avl',
-          input: ['7', '-2147483648', '2147483647', '-1000000', '-2147483648', '-2147483648', '1234567890', '0'] },
+        {
+          name: 'extreme keys with counts',
+          program: 'avl-count',
+          kind: 'avl',
+          input: ['7', '-2147483648', '2147483647', '-1000000', '-2147483648', '-2147483648', '1234567890', '0'],
+        },
         { name: 'a count on a negative key', program: 'avl-count', kind: 'avl', input: ['2', '-100000', '-100000'] },
         { name: '31 nodes', program: 'avl-count', kind: 'avl', input: ['31', ...keys(31)] },
         { name: '127 nodes', program: 'avl-count', kind: 'avl', input: ['127', ...keys(127)] },
@@ -265,7 +298,6 @@ function checksFor(b, engine) {
           }
         });
       }
-
     },
 
     // Every tree of a session, stepped through; what changed, named; the session kept and shared.
@@ -275,52 +307,71 @@ function checksFor(b, engine) {
       const typed = ['5', ...sessionKeys, ...removals, ''];
       // The native program's listing after the first k keys, then after each removal.
       const expected = [
-        ...sessionKeys.map((_, k) => lastListing(nativeOutput('avl-insert-remove', [String(k + 1), ...sessionKeys.slice(0, k + 1), ''].join('\n') + '\n'), 'avl')),
-        ...removals.map((_, r) => lastListing(nativeOutput('avl-insert-remove', ['5', ...sessionKeys, ...removals.slice(0, r + 1), ''].join('\n') + '\n'), 'avl')),
+        ...sessionKeys.map((_, k) =>
+          lastListing(
+            nativeOutput('avl-insert-remove', [String(k + 1), ...sessionKeys.slice(0, k + 1), ''].join('\n') + '\n'),
+            'avl',
+          ),
+        ),
+        ...removals.map((_, r) =>
+          lastListing(
+            nativeOutput('avl-insert-remove', ['5', ...sessionKeys, ...removals.slice(0, r + 1), ''].join('\n') + '\n'),
+            'avl',
+          ),
+        ),
       ];
       const settledAt = (i) => until((s) => s.step.at === i && s.step.settled, `tree ${i} drawn`);
       // What the page puts on the clipboard is caught in `window.copiedText`.
-      const catchClipboard = () => b.evaluate(() => {
-        window.copiedText = null;
-        navigator.clipboard.writeText = (text) => {
-          window.copiedText = text;
-          return Promise.resolve();
-        };
-      });
+      const catchClipboard = () =>
+        b.evaluate(() => {
+          window.copiedText = null;
+          navigator.clipboard.writeText = (text) => {
+            window.copiedText = text;
+            return Promise.resolve();
+          };
+        });
       let session;
 
-      await check('stepping back through 5 keys and 2 removals: 7 distinct trees, each as the native program lists it', async () => {
-        await choose('avl-insert-remove');
-        await typeLines(typed);
-        session = await until(ended, 'the end');
-        assert.equal(session.step.count, 7);
-        assert.equal(session.step.at, 7, 'the view follows the dialogue');
-        const seen = new Set();
-        for (let i = 7; i >= 1; i--) {
-          if (i < 7) {
-            // Half the steps by the ← key on the drawing, half by the Previous button.
-            if (i % 2 === 0) {
-              await b.evaluate(() => document.getElementById('drawing').focus());
-              await b.press('ArrowLeft');
-            } else {
-              await b.click('#previous');
+      await check(
+        'stepping back through 5 keys and 2 removals: 7 distinct trees, each as the native program lists it',
+        async () => {
+          await choose('avl-insert-remove');
+          await typeLines(typed);
+          session = await until(ended, 'the end');
+          assert.equal(session.step.count, 7);
+          assert.equal(session.step.at, 7, 'the view follows the dialogue');
+          const seen = new Set();
+          for (let i = 7; i >= 1; i--) {
+            if (i < 7) {
+              // Half the steps by the ← key on the drawing, half by the Previous button.
+              if (i % 2 === 0) {
+                await b.evaluate(() => document.getElementById('drawing').focus());
+                await b.press('ArrowLeft');
+              } else {
+                await b.click('#previous');
+              }
             }
+            const s = await settledAt(i);
+            assert.match(
+              s.step.caption,
+              new RegExp(
+                `^tree ${i} of 7: after ${i <= 5 ? `inserting ${sessionKeys[i - 1]}` : `removing ${removals[i - 6]}`}`,
+              ),
+            );
+            const d = await drawingMatches(expected[i - 1], `tree ${i}`);
+            seen.add(JSON.stringify(d.nodes.map((n) => [n.label, n.node.x, n.node.y])));
           }
-          const s = await settledAt(i);
-          assert.match(s.step.caption, new RegExp(`^tree ${i} of 7: after ${i <= 5 ? `inserting ${sessionKeys[i - 1]}` : `removing ${removals[i - 6]}`}`));
-          const d = await drawingMatches(expected[i - 1], `tree ${i}`);
-          seen.add(JSON.stringify(d.nodes.map((n) => [n.label, n.node.x, n.node.y])));
-        }
-        assert.equal(seen.size, 7, 'seven distinct trees');
-        assert.equal((await state()).step.following, false);
-        await b.evaluate(() => document.getElementById('drawing').focus());
-        await b.press('ArrowRight');
-        await settledAt(2);
-        await b.click('#newest');
-        const s = await settledAt(7);
-        assert.equal(s.step.following, true);
-        assert.match(s.step.caption, /^tree 7 of 7: after removing 10/);
-      });
+          assert.equal(seen.size, 7, 'seven distinct trees');
+          assert.equal((await state()).step.following, false);
+          await b.evaluate(() => document.getElementById('drawing').focus());
+          await b.press('ArrowRight');
+          await settledAt(2);
+          await b.click('#newest');
+          const s = await settledAt(7);
+          assert.equal(s.step.following, true);
+          assert.match(s.step.caption, /^tree 7 of 7: after removing 10/);
+        },
+      );
 
       await check('the link replays the session, steps included', async () => {
         assert.ok(session, 'the session above ran');
@@ -347,10 +398,22 @@ function checksFor(b, engine) {
         await choose('avl-count');
         await typeLines(['3', '1', '2', '3']);
         const s = await until(ended, 'the listing');
-        assert.match(s.step.caption, /^tree 3 of 3: after inserting 3 \u2014 single left rotation at 1; moved: 1, 2\.$/);
-        const marks = await b.evaluate(() => Array.from(document.querySelectorAll('#drawing g.node'),
-          (g) => [g.dataset.id, g.getAttribute('class'), g.querySelector('.badge')?.textContent ?? null]));
-        assert.deepEqual(marks, [['1', 'node pivot moved', 'single left'], ['2', 'node root moved', null], ['3', 'node new', null]]);
+        assert.match(
+          s.step.caption,
+          /^tree 3 of 3: after inserting 3 \u2014 single left rotation at 1; moved: 1, 2\.$/,
+        );
+        const marks = await b.evaluate(() =>
+          Array.from(document.querySelectorAll('#drawing g.node'), (g) => [
+            g.dataset.id,
+            g.getAttribute('class'),
+            g.querySelector('.badge')?.textContent ?? null,
+          ]),
+        );
+        assert.deepEqual(marks, [
+          ['1', 'node pivot moved', 'single left'],
+          ['2', 'node root moved', null],
+          ['3', 'node new', null],
+        ]);
         await b.click('#previous');
         const back = await settledAt(2);
         assert.equal(back.step.caption, 'tree 2 of 3: after inserting 2.');
@@ -360,7 +423,9 @@ function checksFor(b, engine) {
           select.value = 'balance';
           select.dispatchEvent(new Event('change'));
         });
-        const figures = await b.evaluate(() => Array.from(document.querySelectorAll('#drawing .on-node'), (t) => t.textContent));
+        const figures = await b.evaluate(() =>
+          Array.from(document.querySelectorAll('#drawing .on-node'), (t) => t.textContent),
+        );
         assert.deepEqual(figures, ['+1', '0']);
         await b.evaluate(() => {
           const select = document.getElementById('on-each-node');
@@ -371,25 +436,31 @@ function checksFor(b, engine) {
 
       await check('the nodes glide to their new places, and nothing moves under reduced motion', async () => {
         // Whether any node is drawn away from its place, frame by frame, through a step.
-        const movesDuring = (to) => b.evaluate((i) => new Promise((resolve) => {
-          let moved = false;
-          const start = performance.now();
-          window.pageSteps.goTo(i);
-          const look = () => {
-            moved ||= document.querySelector('#drawing g.node[transform]') !== null;
-            if (performance.now() - start < 600) {
-              requestAnimationFrame(look);
-            } else {
-              resolve(moved);
-            }
-          };
-          requestAnimationFrame(look);
-        }), to);
+        const movesDuring = (to) =>
+          b.evaluate(
+            (i) =>
+              new Promise((resolve) => {
+                let moved = false;
+                const start = performance.now();
+                window.pageSteps.goTo(i);
+                const look = () => {
+                  moved ||= document.querySelector('#drawing g.node[transform]') !== null;
+                  if (performance.now() - start < 600) {
+                    requestAnimationFrame(look);
+                  } else {
+                    resolve(moved);
+                  }
+                };
+                requestAnimationFrame(look);
+              }),
+            to,
+          );
         // avl-count's session above: 1, 2, 3 rotated at the third key.
         assert.equal(await movesDuring(3), true, 'the rotation glides');
         await b.evaluate(() => {
           const asked = window.matchMedia.bind(window);
-          window.matchMedia = (query) => (/prefers-reduced-motion: reduce/.test(query) ? { matches: true } : asked(query));
+          window.matchMedia = (query) =>
+            /prefers-reduced-motion: reduce/.test(query) ? { matches: true } : asked(query);
         });
         assert.equal(await movesDuring(2), false, 'nothing moves under reduced motion');
         assert.equal(await movesDuring(3), false, 'nothing moves under reduced motion');
@@ -414,45 +485,54 @@ function checksFor(b, engine) {
       });
 
       // Files the page hands out are caught as they are made, not downloaded.
-      const catchFiles = () => b.evaluate(() => {
-        window.savedFiles = [];
-        const make = URL.createObjectURL.bind(URL);
-        URL.createObjectURL = (blob) => {
-          window.savedFiles.push(blob);
-          return make(blob);
-        };
-        HTMLAnchorElement.prototype.click = function () {
-          window.savedFiles[window.savedFiles.length - 1].fileName = this.download;
-        };
-      });
-      const savedFile = (index) => b.evaluate(async (i) => {
-        const blob = window.savedFiles[i];
-        return { name: blob.fileName, type: blob.type, bytes: Array.from(new Uint8Array(await blob.arrayBuffer())) };
-      }, index);
+      const catchFiles = () =>
+        b.evaluate(() => {
+          window.savedFiles = [];
+          const make = URL.createObjectURL.bind(URL);
+          URL.createObjectURL = (blob) => {
+            window.savedFiles.push(blob);
+            return make(blob);
+          };
+          HTMLAnchorElement.prototype.click = function () {
+            window.savedFiles[window.savedFiles.length - 1].fileName = this.download;
+          };
+        });
+      const savedFile = (index) =>
+        b.evaluate(async (i) => {
+          const blob = window.savedFiles[i];
+          return { name: blob.fileName, type: blob.type, bytes: Array.from(new Uint8Array(await blob.arrayBuffer())) };
+        }, index);
 
       await check('a case file, dropped on the console or picked, gives the native output', async () => {
         const cases = [
-          { program: 'avl-insert-remove', how: 'drop', bytes: Buffer.from('5\r\n40\r\n20\r\n60\r\n10\r\n30\r\n99\r\n40\r\n\r\n') },
+          {
+            program: 'avl-insert-remove',
+            how: 'drop',
+            bytes: Buffer.from('5\r\n40\r\n20\r\n60\r\n10\r\n30\r\n99\r\n40\r\n\r\n'),
+          },
           { program: 'balanced-tree', how: 'picker', bytes: Buffer.from('3\nA\n \n\u00e7ao\n') },
           { program: 'avl-count', how: 'drop', bytes: Buffer.from([50, 10, 55, 10, 26, 10, 57, 10]) },
         ];
         for (const c of cases) {
           await choose(c.program);
-          await b.evaluate(({ bytes, how }) => {
-            const data = new DataTransfer();
-            data.items.add(new File([Uint8Array.from(bytes)], 'case.in'));
-            if (how === 'picker') {
-              const picker = document.getElementById('input-file');
-              picker.files = data.files;
-              picker.dispatchEvent(new Event('change'));
-            } else {
-              const event = new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data });
-              if (!event.dataTransfer) {
-                Object.defineProperty(event, 'dataTransfer', { value: data });
+          await b.evaluate(
+            ({ bytes, how }) => {
+              const data = new DataTransfer();
+              data.items.add(new File([Uint8Array.from(bytes)], 'case.in'));
+              if (how === 'picker') {
+                const picker = document.getElementById('input-file');
+                picker.files = data.files;
+                picker.dispatchEvent(new Event('change'));
+              } else {
+                const event = new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data });
+                if (!event.dataTransfer) {
+                  Object.defineProperty(event, 'dataTransfer', { value: data });
+                }
+                document.querySelector('#console .xterm-screen').dispatchEvent(event);
               }
-              document.querySelector('#console .xterm-screen').dispatchEvent(event);
-            }
-          }, { bytes: [...c.bytes], how: c.how });
+            },
+            { bytes: [...c.bytes], how: c.how },
+          );
           const s = await until((t) => t.ended && t.program === c.program, `${c.program} on the file`);
           assert.equal(s.output, nativeOutputAtTerminal(c.program, c.bytes), `${c.program}, ${c.how}`);
           assert.equal(s.exitStatus, 0);
@@ -475,7 +555,10 @@ function checksFor(b, engine) {
         const svg = await savedFile(1);
         assert.equal(svg.name, 'avl-count-tree.svg');
         const markup = Buffer.from(svg.bytes).toString('utf8');
-        assert.deepEqual([...markup.matchAll(/<text[^>]*>([^<]*)<\/text>/g)].map((m) => m[1]).filter((t) => /^\d$/.test(t)), ['1', '2', '3']);
+        assert.deepEqual(
+          [...markup.matchAll(/<text[^>]*>([^<]*)<\/text>/g)].map((m) => m[1]).filter((t) => /^\d$/.test(t)),
+          ['1', '2', '3'],
+        );
         assert.match(markup, /<style>[^<]*rect/);
         await b.click('#save-png');
         await until(() => true, 'nothing');
@@ -519,14 +602,21 @@ function checksFor(b, engine) {
           text: document.getElementById('tree-text').textContent,
         }));
         assert.equal(page.consoleLang, 'pt-BR', "the console holds the programs' texts");
-        assert.equal(s.output, clear + nativeOutput('avl-count', '3\n30\n10\n20\n'), 'the programs are never translated');
+        assert.equal(
+          s.output,
+          clear + nativeOutput('avl-count', '3\n30\n10\n20\n'),
+          'the programs are never translated',
+        );
         if (locale === 'pt-BR') {
           assert.equal(page.lang, 'pt-BR');
           assert.equal(page.heading, 'Árvores balanceadas no console');
           assert.equal(page.title, page.heading);
           assert.deepEqual(page.buttons.slice(0, 4), ['Reiniciar', 'Fim da entrada', 'Copiar sessão', 'Salvar sessão']);
           assert.equal(page.drawingLabel, 'Desenho da árvore');
-          assert.equal(s.step.caption, 'árvore 3 de 3: após inserir 20 \u2014 rotação dupla esquerda-direita em 30; mudaram de lugar: 10, 30.');
+          assert.equal(
+            s.step.caption,
+            'árvore 3 de 3: após inserir 20 \u2014 rotação dupla esquerda-direita em 30; mudaram de lugar: 10, 30.',
+          );
           assert.match(s.status, /^avl-count terminou com status 0\. Enter ou Reiniciar o executa de novo\.$/);
           assert.match(page.text, /^20: esquerda 10, direita 30\./);
         } else {
@@ -534,7 +624,10 @@ function checksFor(b, engine) {
           assert.equal(page.heading, 'Balanced trees at the console');
           assert.deepEqual(page.buttons.slice(0, 4), ['Restart', 'End of input', 'Copy session', 'Save session']);
           assert.equal(page.drawingLabel, 'Drawing of the tree');
-          assert.equal(s.step.caption, 'tree 3 of 3: after inserting 20 \u2014 double left-right rotation at 30; moved: 10, 30.');
+          assert.equal(
+            s.step.caption,
+            'tree 3 of 3: after inserting 20 \u2014 double left-right rotation at 30; moved: 10, 30.',
+          );
           assert.match(page.text, /^20: left 10, right 30\./);
         }
         await b.screenshot(join(screenshots, `${engine}-double-rotation-${locale}.png`));
@@ -551,7 +644,11 @@ function checksFor(b, engine) {
 
       // Ctrl-D on an empty line, Ctrl-Z and the end-of-input control end the input at a key
       // prompt: the listing follows on a line of its own.
-      for (const [way, shown] of [['Control+D', ''], ['Control+Z', '^Z'], ['the end-of-input control', '']]) {
+      for (const [way, shown] of [
+        ['Control+D', ''],
+        ['Control+Z', '^Z'],
+        ['the end-of-input control', ''],
+      ]) {
         await check(`avl-count: ${way} ends the input`, async () => {
           await choose('avl-count');
           await typeLines(['2', '7']);
@@ -560,73 +657,101 @@ function checksFor(b, engine) {
           } else {
             await b.press(way);
           }
-          const got = await until((s) => s.ended && s.screen.includes('Enter or Restart runs it again'), 'the end said');
+          const got = await until(
+            (s) => s.ended && s.screen.includes('Enter or Restart runs it again'),
+            'the end said',
+          );
           assert.equal(got.exitStatus, 0);
-          assert.match(got.screen, new RegExp(`^Indique o numero de nos a ler \\(0=fim\\): 2\nForneca o no 1: 7\nForneca o no 2: ${shown.replace('^', '\\^')}\n7 com 1 ocorrencia\\(s\\)\n`));
+          assert.match(
+            got.screen,
+            new RegExp(
+              `^Indique o numero de nos a ler \\(0=fim\\): 2\nForneca o no 1: 7\nForneca o no 2: ${shown.replace('^', '\\^')}\n7 com 1 ocorrencia\\(s\\)\n`,
+            ),
+          );
         });
       }
 
-      await check('the keys: Ctrl+V, F1 to F4, arrows, a tab erased, Ctrl+C with and without a selection, typing after the end', async () => {
-        await choose('avl-count');
-        await b.press('Control+V');
-        await b.press('Control+Shift+V');
-        for (const key of ['F1', 'F2', 'F3', 'F4', 'ArrowUp', 'ArrowLeft']) {
-          await b.press(key);
-        }
-        await paste('1\t7');
-        await b.press('Backspace');
-        await b.press('Backspace');
-        await b.type('4');
-        await b.press('Enter');
-        await until((s) => s.output.endsWith('Forneca o no 1: '), 'the key prompt');
-        let s = await state();
-        assert.equal(s.screen, 'Indique o numero de nos a ler (0=fim): 14\nForneca o no 1: ', 'the screen shows what the program read');
-        // A selection is copied, not taken for an interrupt.
-        await b.evaluate(() => window.pageConsole.selectAll());
-        await b.evaluate(() => {
-          window.copiedText = null;
-          document.addEventListener('copy', (e) => {
-            window.copiedText ??= e.clipboardData?.getData('text/plain') || null;
-          });
-          const write = navigator.clipboard?.writeText?.bind(navigator.clipboard);
-          if (write) {
-            navigator.clipboard.writeText = (text) => {
-              window.copiedText ??= text;
-              return write(text);
-            };
+      await check(
+        'the keys: Ctrl+V, F1 to F4, arrows, a tab erased, Ctrl+C with and without a selection, typing after the end',
+        async () => {
+          await choose('avl-count');
+          await b.press('Control+V');
+          await b.press('Control+Shift+V');
+          for (const key of ['F1', 'F2', 'F3', 'F4', 'ArrowUp', 'ArrowLeft']) {
+            await b.press(key);
           }
-        });
-        await b.press('Control+C');
-        await new Promise((resolve) => setTimeout(resolve, 300));
-        const copy = await b.evaluate(() => [window.copiedText, window.pageConsole.selection()]);
-        assert.ok(copy[1].includes('Indique o numero'), 'the selection holds the console');
-        assert.equal(copy[0], copy[1], 'Ctrl+C with a selection copies it');
-        s = await state();
-        assert.equal(s.ended, false, 'Ctrl+C with a selection does not interrupt');
-        await b.click('#console');
-        await b.evaluate(() => window.pageConsole.clearSelection());
-        await b.press('Control+C');
-        s = await until(ended, 'the interrupt');
-        assert.equal(s.exitStatus, 130);
-        assert.match(s.status, /Ctrl-C: status 130/);
-        assert.match(s.screen, /Forneca o no 1: \^C/);
-        const screen = s.screen;
-        await b.type('55');
-        await new Promise((resolve) => setTimeout(resolve, 300));
-        assert.equal((await state()).screen, screen, 'nothing echoed after the end');
-        await b.press('Enter');
-        await until((t) => !t.ended && prompted(t) && t.screen === 'Indique o numero de nos a ler (0=fim): ', 'Enter to run the program again');
-      });
+          await paste('1\t7');
+          await b.press('Backspace');
+          await b.press('Backspace');
+          await b.type('4');
+          await b.press('Enter');
+          await until((s) => s.output.endsWith('Forneca o no 1: '), 'the key prompt');
+          let s = await state();
+          assert.equal(
+            s.screen,
+            'Indique o numero de nos a ler (0=fim): 14\nForneca o no 1: ',
+            'the screen shows what the program read',
+          );
+          // A selection is copied, not taken for an interrupt.
+          await b.evaluate(() => window.pageConsole.selectAll());
+          await b.evaluate(() => {
+            window.copiedText = null;
+            document.addEventListener('copy', (e) => {
+              window.copiedText ??= e.clipboardData?.getData('text/plain') || null;
+            });
+            const write = navigator.clipboard?.writeText?.bind(navigator.clipboard);
+            if (write) {
+              navigator.clipboard.writeText = (text) => {
+                window.copiedText ??= text;
+                return write(text);
+              };
+            }
+          });
+          await b.press('Control+C');
+          await new Promise((resolve) => setTimeout(resolve, 300));
+          const copy = await b.evaluate(() => [window.copiedText, window.pageConsole.selection()]);
+          assert.ok(copy[1].includes('Indique o numero'), 'the selection holds the console');
+          assert.equal(copy[0], copy[1], 'Ctrl+C with a selection copies it');
+          s = await state();
+          assert.equal(s.ended, false, 'Ctrl+C with a selection does not interrupt');
+          await b.click('#console');
+          await b.evaluate(() => window.pageConsole.clearSelection());
+          await b.press('Control+C');
+          s = await until(ended, 'the interrupt');
+          assert.equal(s.exitStatus, 130);
+          assert.match(s.status, /Ctrl-C: status 130/);
+          assert.match(s.screen, /Forneca o no 1: \^C/);
+          const screen = s.screen;
+          await b.type('55');
+          await new Promise((resolve) => setTimeout(resolve, 300));
+          assert.equal((await state()).screen, screen, 'nothing echoed after the end');
+          await b.press('Enter');
+          await until(
+            (t) => !t.ended && prompted(t) && t.screen === 'Indique o numero de nos a ler (0=fim): ',
+            'Enter to run the program again',
+          );
+        },
+      );
 
       await check('a paste reads like a typed session', async () => {
         await choose('avl-insert-remove');
         await paste('2\n8\n3\n8\n\n');
         const s = await until(ended, 'the end of the paste');
-        assert.equal(s.screen, [
-          'Indique o numero de nos a ler (<enter>=fim): 2', 'Forneca o no 1: 8', 'Forneca o no 2: 3',
-          ' 3 com 1 ocorrencia(s)', '8 com 1 ocorrencia(s)', 'Forneca o no a remover (<enter> para encerrar): 8',
-          '3 com 1 ocorrencia(s)', 'Forneca o no a remover (<enter> para encerrar): ',
-        ].join('\n') + '\n' + s.screen.split('\n').pop());
+        assert.equal(
+          s.screen,
+          [
+            'Indique o numero de nos a ler (<enter>=fim): 2',
+            'Forneca o no 1: 8',
+            'Forneca o no 2: 3',
+            ' 3 com 1 ocorrencia(s)',
+            '8 com 1 ocorrencia(s)',
+            'Forneca o no a remover (<enter> para encerrar): 8',
+            '3 com 1 ocorrencia(s)',
+            'Forneca o no a remover (<enter> para encerrar): ',
+          ].join('\n') +
+            '\n' +
+            s.screen.split('\n').pop(),
+        );
       });
 
       await check('Restart during a paste of 20,000 keys', async () => {
@@ -687,9 +812,14 @@ function checksFor(b, engine) {
             document.head.append(script);
           }
         }, axeSource);
-        const violations = () => b.evaluate(() => window.axe.run(document, {
-          runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
-        }).then((r) => r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)));
+        const violations = () =>
+          b.evaluate(() =>
+            window.axe
+              .run(document, {
+                runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
+              })
+              .then((r) => r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)),
+          );
         assert.deepEqual(await violations(), []);
         await choose('avl-count');
         await typeLines(['2', '1', '2']);
@@ -710,7 +840,10 @@ function checksFor(b, engine) {
         assert.equal(a.screenReader, true, "the console's screen-reader mode");
       });
 
-      for (const [width, height] of [[375, 667], [667, 375]]) {
+      for (const [width, height] of [
+        [375, 667],
+        [667, 375],
+      ]) {
         await check(`a ${width}×${height} screen: the console fits, the line typed in view`, async () => {
           await b.setViewport(width, height);
           await b.goto(pageUrl);
@@ -719,7 +852,11 @@ function checksFor(b, engine) {
           await typeLines(['3', '1', '2']);
           const fit = await b.evaluate(() => {
             const box = document.querySelector('#console').getBoundingClientRect();
-            return { height: box.height, window: window.innerHeight, scrollsSideways: document.documentElement.scrollWidth > window.innerWidth };
+            return {
+              height: box.height,
+              window: window.innerHeight,
+              scrollsSideways: document.documentElement.scrollWidth > window.innerWidth,
+            };
           });
           assert.ok(fit.height <= fit.window, `the console is ${fit.height} px tall in a window of ${fit.window}`);
           assert.equal(fit.scrollsSideways, false);
@@ -743,8 +880,13 @@ function checksFor(b, engine) {
       });
       await check('a program that traps is said', async () => {
         // A program whose start is WebAssembly's unreachable.
-        proxied.rules.set('/balanced-tree.wasm', { body: Buffer.from('0061736d01000000010401600000030201000503010001' +
-          '071302065f73746172740000066d656d6f727902000a05010300000b', 'hex') });
+        proxied.rules.set('/balanced-tree.wasm', {
+          body: Buffer.from(
+            '0061736d01000000010401600000030201000503010001' +
+              '071302065f73746172740000066d656d6f727902000a05010300000b',
+            'hex',
+          ),
+        });
         await b.goto(proxied.url);
         await until(prompted, 'the first prompt');
         await b.click('button[data-program="balanced-tree"]');
@@ -790,8 +932,12 @@ for (const engine of onlySteps ? [] : chosen) {
     await checks.dialogues('one-file');
     await checks.drawings();
     await check('nothing is fetched', async () => {
-      const fetched = await b.evaluate(() => performance.getEntriesByType('resource').map((r) => r.name)
-        .filter((name) => !name.startsWith('data:')));
+      const fetched = await b.evaluate(() =>
+        performance
+          .getEntriesByType('resource')
+          .map((r) => r.name)
+          .filter((name) => !name.startsWith('data:')),
+      );
       assert.deepEqual(fetched, []);
       await b.screenshot(join(screenshots, `${engine}-one-file.png`));
     });

@@ -118,6 +118,8 @@ function output(fd) {
 
 const module = await WebAssembly.compile(readFileSync(program));
 const run = runProgram(module, {
-  name: basename(program, '.wasm'), args, descriptors: [input(), output(1), output(2)],
+  name: basename(program, '.wasm'),
+  args,
+  descriptors: [input(), output(1), output(2)],
 });
 process.exitCode = await run.finished;

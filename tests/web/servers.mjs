@@ -6,13 +6,14 @@ import { spawn } from 'node:child_process';
 import { createServer, request } from 'node:http';
 import { createServer as createNetServer } from 'node:net';
 
-const freePort = () => new Promise((resolve) => {
-  const server = createNetServer();
-  server.listen(0, '127.0.0.1', () => {
-    const { port } = server.address();
-    server.close(() => resolve(port));
+const freePort = () =>
+  new Promise((resolve) => {
+    const server = createNetServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
   });
-});
 
 async function answering(url) {
   for (let tried = 0; tried < 100; tried++) {
@@ -32,9 +33,10 @@ async function answering(url) {
 // Serves `folder` with `kind` ('http.server' or 'busybox'); gives its URL and a stop.
 export async function serve(kind, folder) {
   const port = await freePort();
-  const command = kind === 'busybox'
-    ? ['busybox', ['httpd', '-f', '-p', `127.0.0.1:${port}`, '-h', folder]]
-    : ['python3', ['-m', 'http.server', '--bind', '127.0.0.1', '-d', folder, String(port)]];
+  const command =
+    kind === 'busybox'
+      ? ['busybox', ['httpd', '-f', '-p', `127.0.0.1:${port}`, '-h', folder]]
+      : ['python3', ['-m', 'http.server', '--bind', '127.0.0.1', '-d', folder, String(port)]];
   const server = spawn(...command, { stdio: 'ignore' });
   const url = `http://127.0.0.1:${port}/`;
   await answering(url);
@@ -60,11 +62,14 @@ export async function proxy(upstream) {
         return;
       }
     }
-    const forward = request(new URL(incoming.url, upstream), { method: incoming.method, headers: incoming.headers },
+    const forward = request(
+      new URL(incoming.url, upstream),
+      { method: incoming.method, headers: incoming.headers },
       (answer) => {
         outgoing.writeHead(answer.statusCode, answer.headers);
         answer.pipe(outgoing);
-      });
+      },
+    );
     forward.on('error', () => outgoing.destroy());
     incoming.pipe(forward);
   });

@@ -15,14 +15,17 @@ const page = process.env.PAGE_DIR ?? join(dirname(fileURLToPath(import.meta.url)
 export function outsideReferences(html) {
   const found = [];
   const outside = (target) => !/^\s*(data:|#|$)/i.test(target);
-  for (const m of html.matchAll(/<[a-z][^>]*?\s(?:src|href|srcset|data|poster|action|xlink:href)\s*=\s*("[^"]*"|'[^']*'|[^\s>]+)/gi)) {
+  for (const m of html.matchAll(
+    /<[a-z][^>]*?\s(?:src|href|srcset|data|poster|action|xlink:href)\s*=\s*("[^"]*"|'[^']*'|[^\s>]+)/gi,
+  )) {
     const target = m[1].replace(/^["']|["']$/g, '');
     if (outside(target)) {
       found.push(m[0]);
     }
   }
   const styles = [...html.matchAll(/<style[^>]*>([\s\S]*?)<\/style>|\sstyle\s*=\s*"([^"]*)"/gi)]
-    .map((m) => m[1] ?? m[2]).join('\n');
+    .map((m) => m[1] ?? m[2])
+    .join('\n');
   for (const m of styles.matchAll(/url\(\s*(["']?)([^"')]*)\1\s*\)/gi)) {
     if (outside(m[2])) {
       found.push(m[0]);
@@ -32,8 +35,11 @@ export function outsideReferences(html) {
     found.push(m[0]);
   }
   const scripts = [...html.matchAll(/<script(?![^>]*application\/octet-stream)[^>]*>([\s\S]*?)<\/script>/gi)]
-    .map((m) => m[1]).join('\n');
-  for (const m of scripts.matchAll(/\bimport\s*\(\s*["'`]([^"'`]+)|\bimport\s*(?:[\w{},*\s]+from\s*)?["']([^"']+)["']/g)) {
+    .map((m) => m[1])
+    .join('\n');
+  for (const m of scripts.matchAll(
+    /\bimport\s*\(\s*["'`]([^"'`]+)|\bimport\s*(?:[\w{},*\s]+from\s*)?["']([^"']+)["']/g,
+  )) {
     if (outside(m[1] ?? m[2])) {
       found.push(m[0]);
     }
@@ -45,8 +51,11 @@ test('the one-file page names nothing outside itself', () => {
   const html = readFileSync(join(page, 'balanced-trees.html'), 'utf8');
   assert.deepEqual(outsideReferences(html), []);
   for (const program of ['avl-count', 'avl-insert-remove', 'balanced-tree']) {
-    assert.match(html, new RegExp(`<script type="application/octet-stream" id="${program}.wasm">[A-Za-z0-9+/=]{1000,}</script>`),
-      `${program} is carried in the page`);
+    assert.match(
+      html,
+      new RegExp(`<script type="application/octet-stream" id="${program}.wasm">[A-Za-z0-9+/=]{1000,}</script>`),
+      `${program} is carried in the page`,
+    );
   }
 });
 

@@ -60,12 +60,24 @@ test('what changed: the key, the count, the nodes moved and each rotation, at it
     { keys: [2, 1, 3], removal: 3, expect: { removed: '3', moved: [] } },
     { keys: [2, 1, 3, 4], removal: 3, expect: { removed: '3', moved: ['4'] } },
     { keys: [2, 1, 3], removal: 2, expect: { removed: '2', tookPlace: '1', moved: [] } },
-    { keys: [8, 15, 12, 17], removal: 12, expect: { removed: '12', tookPlace: '8', rotations: [{ kind: 'left', at: '8' }] } },
+    {
+      keys: [8, 15, 12, 17],
+      removal: 12,
+      expect: { removed: '12', tookPlace: '8', rotations: [{ kind: 'left', at: '8' }] },
+    },
     { keys: [2, 1, 3, 4], removal: 1, expect: { removed: '1', rotations: [{ kind: 'left', at: '2' }] } },
     { keys: [2, 1, 4, 3, 5], removal: 1, expect: { removed: '1', rotations: [{ kind: 'left', at: '2' }] } },
-    { keys: [4, 26, 1, 29, 19, 24, 27, 18, 10, 5, 3, 17], removal: 24,
-      expect: { removed: '24',
-        rotations: [{ kind: 'right-left', at: '26' }, { kind: 'left-right', at: '19' }] } },
+    {
+      keys: [4, 26, 1, 29, 19, 24, 27, 18, 10, 5, 3, 17],
+      removal: 24,
+      expect: {
+        removed: '24',
+        rotations: [
+          { kind: 'right-left', at: '26' },
+          { kind: 'left-right', at: '19' },
+        ],
+      },
+    },
     { keys: [2, 1, 3], removal: 9, expect: { moved: [] } },
   ];
   for (const c of cases) {
@@ -83,8 +95,10 @@ test('what changed: the key, the count, the nodes moved and each rotation, at it
 test('every order of five keys: a rotation is named exactly where the shape turned', () => {
   // For each insertion of every permutation of 1..5, the root-to-leaf parent links that reversed
   // (a node now under one of its former descendants) are the rotations, and each is named once.
-  const permutations = (items) => (items.length <= 1 ? [items]
-    : items.flatMap((x, i) => permutations([...items.slice(0, i), ...items.slice(i + 1)]).map((p) => [x, ...p])));
+  const permutations = (items) =>
+    items.length <= 1
+      ? [items]
+      : items.flatMap((x, i) => permutations([...items.slice(0, i), ...items.slice(i + 1)]).map((p) => [x, ...p]));
   for (const order of permutations([1, 2, 3, 4, 5])) {
     const input = [5, ...order, ''].join('\n') + '\n';
     const trees = [[]];
@@ -95,16 +109,21 @@ test('every order of five keys: a rotation is named exactly where the shape turn
       const got = changesBetween(trees[k - 1], trees[k]);
       assert.equal(got.inserted, String(order[k - 1]), `${input}: key ${k}`);
       assert.ok(got.rotations.length <= 1, `${order}: at most one rotation an insertion`);
-      assert.equal(got.rotations.length, got.moved.length > 0 ? 1 : 0, `${order}, key ${k}: nodes moved, so a rotation`);
+      assert.equal(
+        got.rotations.length,
+        got.moved.length > 0 ? 1 : 0,
+        `${order}, key ${k}: nodes moved, so a rotation`,
+      );
     }
   }
 });
 
 test('the balanced tree fills in pre-order: root, left subtree, right subtree', () => {
-  const listing = (text) => text.split(' ').map((item) => {
-    const [depth, key] = item.split(':');
-    return { depth: Number(depth), key, count: 1 };
-  });
+  const listing = (text) =>
+    text.split(' ').map((item) => {
+      const [depth, key] = item.split(':');
+      return { depth: Number(depth), key, count: 1 };
+    });
   const cases = [
     { nodes: '0:A', numbers: [1] },
     { nodes: '1:B 0:A', numbers: [2, 1] },
@@ -117,16 +136,28 @@ test('the balanced tree fills in pre-order: root, left subtree, right subtree', 
     assert.deepEqual(preorderOf(nodes), c.numbers, c.nodes);
   }
   const seven = listing('2:C 1:B 2:D 0:A 2:F 1:E 2:G');
-  assert.deepEqual(filledUpTo(seven, 1).map((n) => n.key), ['A']);
-  assert.deepEqual(filledUpTo(seven, 3).map((n) => n.key), ['C', 'B', 'A']);
-  assert.deepEqual(filledUpTo(seven, 5).map((n) => n.key), ['C', 'B', 'D', 'A', 'E']);
+  assert.deepEqual(
+    filledUpTo(seven, 1).map((n) => n.key),
+    ['A'],
+  );
+  assert.deepEqual(
+    filledUpTo(seven, 3).map((n) => n.key),
+    ['C', 'B', 'A'],
+  );
+  assert.deepEqual(
+    filledUpTo(seven, 5).map((n) => n.key),
+    ['C', 'B', 'D', 'A', 'E'],
+  );
 });
 
 test('heights and balance factors from the shape', () => {
   const [tree] = nativeListings([2, 1, 4, 3, 5]).slice(-1);
   // 1:1, 0:2, 2:3, 1:4, 2:5
   const { height, balance } = heightsOf(tree);
-  assert.deepEqual(tree.map((n) => n.key), ['1', '2', '3', '4', '5']);
+  assert.deepEqual(
+    tree.map((n) => n.key),
+    ['1', '2', '3', '4', '5'],
+  );
   assert.deepEqual(height, [1, 3, 1, 2, 1]);
   assert.deepEqual(balance, [0, 1, 0, 0, 0]);
   const [afterRemoval] = nativeListings([2, 1, 4, 3, 5], [1]).slice(-1);
@@ -151,8 +182,13 @@ test("the link's fragment carries every byte, and refuses an input too long", ()
   assert.notEqual(linkFragment('avl-count', new Uint8Array(longestLinkInput)), null);
   assert.equal(linkFragment('avl-count', new Uint8Array(longestLinkInput + 1)), null);
   assert.equal(linkFragment('avl-count', new Uint8Array(1 << 20)), null, '1 MB is too long');
-  for (const wrong of ['', '#program=ls&input=', '#program=avl-count&input=%4', '#program=avl-count&input=a b',
-    '#program=avl-count']) {
+  for (const wrong of [
+    '',
+    '#program=ls&input=',
+    '#program=avl-count&input=%4',
+    '#program=avl-count&input=a b',
+    '#program=avl-count',
+  ]) {
     assert.equal(sessionOfFragment(wrong), null, wrong);
   }
 });
@@ -162,54 +198,123 @@ test('the caption of each kind of step, in Portuguese and in English, with its m
   const pt = wordsFor('pt-BR');
   const r = ' \u2014 ';
   const cases = [
-    { keys: [40], en: 'tree 1 of 1: after inserting 40.', pt: 'árvore 1 de 1: após inserir 40.', marks: { 40: ['new'] } },
-    { keys: [5, 3, 3], en: 'tree 3 of 3: after inserting 3 again (now \u00d72).',
-      pt: 'árvore 3 de 3: após inserir 3 de novo (agora \u00d72).', marks: { 3: ['raised'] } },
+    {
+      keys: [40],
+      en: 'tree 1 of 1: after inserting 40.',
+      pt: 'árvore 1 de 1: após inserir 40.',
+      marks: { 40: ['new'] },
+    },
+    {
+      keys: [5, 3, 3],
+      en: 'tree 3 of 3: after inserting 3 again (now \u00d72).',
+      pt: 'árvore 3 de 3: após inserir 3 de novo (agora \u00d72).',
+      marks: { 3: ['raised'] },
+    },
     // Each rotation at the root, then below it.
-    { keys: [1, 2, 3], en: `tree 3 of 3: after inserting 3${r}single left rotation at 1; moved: 1, 2.`,
+    {
+      keys: [1, 2, 3],
+      en: `tree 3 of 3: after inserting 3${r}single left rotation at 1; moved: 1, 2.`,
       pt: `árvore 3 de 3: após inserir 3${r}rotação simples à esquerda em 1; mudaram de lugar: 1, 2.`,
-      marks: { 3: ['new'], 1: ['pivot', 'moved'], 2: ['moved'] }, notes: { 1: ['single left', 'simples à esquerda'] } },
-    { keys: [3, 2, 1], en: `tree 3 of 3: after inserting 1${r}single right rotation at 3; moved: 2, 3.`,
-      pt: `árvore 3 de 3: após inserir 1${r}rotação simples à direita em 3; mudaram de lugar: 2, 3.` },
-    { keys: [3, 1, 2], en: `tree 3 of 3: after inserting 2${r}double left-right rotation at 3; moved: 1, 3.`,
-      pt: `árvore 3 de 3: após inserir 2${r}rotação dupla esquerda-direita em 3; mudaram de lugar: 1, 3.` },
-    { keys: [1, 3, 2], en: `tree 3 of 3: after inserting 2${r}double right-left rotation at 1; moved: 1, 3.`,
+      marks: { 3: ['new'], 1: ['pivot', 'moved'], 2: ['moved'] },
+      notes: { 1: ['single left', 'simples à esquerda'] },
+    },
+    {
+      keys: [3, 2, 1],
+      en: `tree 3 of 3: after inserting 1${r}single right rotation at 3; moved: 2, 3.`,
+      pt: `árvore 3 de 3: após inserir 1${r}rotação simples à direita em 3; mudaram de lugar: 2, 3.`,
+    },
+    {
+      keys: [3, 1, 2],
+      en: `tree 3 of 3: after inserting 2${r}double left-right rotation at 3; moved: 1, 3.`,
+      pt: `árvore 3 de 3: após inserir 2${r}rotação dupla esquerda-direita em 3; mudaram de lugar: 1, 3.`,
+    },
+    {
+      keys: [1, 3, 2],
+      en: `tree 3 of 3: after inserting 2${r}double right-left rotation at 1; moved: 1, 3.`,
       pt: `árvore 3 de 3: após inserir 2${r}rotação dupla direita-esquerda em 1; mudaram de lugar: 1, 3.`,
-      notes: { 1: ['double right-left', 'dupla direita-esquerda'] } },
-    { keys: [50, 25, 75, 10, 5], en: `tree 5 of 5: after inserting 5${r}single right rotation at 25; moved: 10, 25.`,
-      pt: `árvore 5 de 5: após inserir 5${r}rotação simples à direita em 25; mudaram de lugar: 10, 25.` },
-    { keys: [50, 25, 75, 30, 40], en: `tree 5 of 5: after inserting 40${r}single left rotation at 25; moved: 25, 30.`,
-      pt: `árvore 5 de 5: após inserir 40${r}rotação simples à esquerda em 25; mudaram de lugar: 25, 30.` },
-    { keys: [50, 25, 75, 10, 20], en: `tree 5 of 5: after inserting 20${r}double left-right rotation at 25; moved: 10, 25.`,
-      pt: `árvore 5 de 5: após inserir 20${r}rotação dupla esquerda-direita em 25; mudaram de lugar: 10, 25.` },
-    { keys: [50, 25, 75, 30, 27], en: `tree 5 of 5: after inserting 27${r}double right-left rotation at 25; moved: 25, 30.`,
-      pt: `árvore 5 de 5: após inserir 27${r}rotação dupla direita-esquerda em 25; mudaram de lugar: 25, 30.` },
+      notes: { 1: ['double right-left', 'dupla direita-esquerda'] },
+    },
+    {
+      keys: [50, 25, 75, 10, 5],
+      en: `tree 5 of 5: after inserting 5${r}single right rotation at 25; moved: 10, 25.`,
+      pt: `árvore 5 de 5: após inserir 5${r}rotação simples à direita em 25; mudaram de lugar: 10, 25.`,
+    },
+    {
+      keys: [50, 25, 75, 30, 40],
+      en: `tree 5 of 5: after inserting 40${r}single left rotation at 25; moved: 25, 30.`,
+      pt: `árvore 5 de 5: após inserir 40${r}rotação simples à esquerda em 25; mudaram de lugar: 25, 30.`,
+    },
+    {
+      keys: [50, 25, 75, 10, 20],
+      en: `tree 5 of 5: after inserting 20${r}double left-right rotation at 25; moved: 10, 25.`,
+      pt: `árvore 5 de 5: após inserir 20${r}rotação dupla esquerda-direita em 25; mudaram de lugar: 10, 25.`,
+    },
+    {
+      keys: [50, 25, 75, 30, 27],
+      en: `tree 5 of 5: after inserting 27${r}double right-left rotation at 25; moved: 25, 30.`,
+      pt: `árvore 5 de 5: após inserir 27${r}rotação dupla direita-esquerda em 25; mudaram de lugar: 25, 30.`,
+    },
     // Removals: a leaf, a node with one child, one with two (its predecessor takes its node), that
     // node then rotated, a rotation, two rotations on the way up, a key not there.
-    { keys: [2, 1, 3], removal: 3, en: 'tree 4 of 4: after removing 3.', pt: 'árvore 4 de 4: após remover 3.', marks: {} },
-    { keys: [2, 1, 3, 4], removal: 3, en: `tree 5 of 5: after removing 3${r}moved: 4.`,
-      pt: `árvore 5 de 5: após remover 3${r}mudaram de lugar: 4.`, marks: { 4: ['moved'] } },
-    { keys: [2, 1, 3], removal: 2, en: `tree 4 of 4: after removing 2${r}1, its predecessor, took 2's place.`,
-      pt: `árvore 4 de 4: após remover 2${r}1, seu antecessor, tomou o lugar de 2.`, marks: { 1: ['took'] } },
-    { keys: [8, 15, 12, 17], removal: 12,
+    {
+      keys: [2, 1, 3],
+      removal: 3,
+      en: 'tree 4 of 4: after removing 3.',
+      pt: 'árvore 4 de 4: após remover 3.',
+      marks: {},
+    },
+    {
+      keys: [2, 1, 3, 4],
+      removal: 3,
+      en: `tree 5 of 5: after removing 3${r}moved: 4.`,
+      pt: `árvore 5 de 5: após remover 3${r}mudaram de lugar: 4.`,
+      marks: { 4: ['moved'] },
+    },
+    {
+      keys: [2, 1, 3],
+      removal: 2,
+      en: `tree 4 of 4: after removing 2${r}1, its predecessor, took 2's place.`,
+      pt: `árvore 4 de 4: após remover 2${r}1, seu antecessor, tomou o lugar de 2.`,
+      marks: { 1: ['took'] },
+    },
+    {
+      keys: [8, 15, 12, 17],
+      removal: 12,
       en: `tree 5 of 5: after removing 12${r}single left rotation at 8; 8, its predecessor, took 12's place; moved: 15.`,
       pt: `árvore 5 de 5: após remover 12${r}rotação simples à esquerda em 8; 8, seu antecessor, tomou o lugar de 12; mudaram de lugar: 15.`,
-      marks: { 8: ['pivot', 'took'], 15: ['moved'] } },
-    { keys: [2, 1, 3, 4], removal: 1, en: `tree 5 of 5: after removing 1${r}single left rotation at 2; moved: 2, 3.`,
-      pt: `árvore 5 de 5: após remover 1${r}rotação simples à esquerda em 2; mudaram de lugar: 2, 3.` },
-    { keys: [4, 26, 1, 29, 19, 24, 27, 18, 10, 5, 3, 17], removal: 24,
-      en: `tree 13 of 13: after removing 24${r}double right-left rotation at 26 then double left-right rotation at 19; ` +
+      marks: { 8: ['pivot', 'took'], 15: ['moved'] },
+    },
+    {
+      keys: [2, 1, 3, 4],
+      removal: 1,
+      en: `tree 5 of 5: after removing 1${r}single left rotation at 2; moved: 2, 3.`,
+      pt: `árvore 5 de 5: após remover 1${r}rotação simples à esquerda em 2; mudaram de lugar: 2, 3.`,
+    },
+    {
+      keys: [4, 26, 1, 29, 19, 24, 27, 18, 10, 5, 3, 17],
+      removal: 24,
+      en:
+        `tree 13 of 13: after removing 24${r}double right-left rotation at 26 then double left-right rotation at 19; ` +
         'moved: 4, 5, 10, 18, 19, 26, 27, 29.',
-      pt: `árvore 13 de 13: após remover 24${r}rotação dupla direita-esquerda em 26 e depois rotação dupla esquerda-direita ` +
-        'em 19; mudaram de lugar: 4, 5, 10, 18, 19, 26, 27, 29.' },
-    { keys: [2, 1, 3], removal: 9, en: 'tree 4 of 4: after trying to remove 9: not in the tree.',
-      pt: 'árvore 4 de 4: após tentar remover 9: não está na árvore.', marks: {} },
+      pt:
+        `árvore 13 de 13: após remover 24${r}rotação dupla direita-esquerda em 26 e depois rotação dupla esquerda-direita ` +
+        'em 19; mudaram de lugar: 4, 5, 10, 18, 19, 26, 27, 29.',
+    },
+    {
+      keys: [2, 1, 3],
+      removal: 9,
+      en: 'tree 4 of 4: after trying to remove 9: not in the tree.',
+      pt: 'árvore 4 de 4: após tentar remover 9: não está na árvore.',
+      marks: {},
+    },
   ];
   for (const c of cases) {
     const [before, after] = step(c.keys, c.removal);
     const i = c.keys.length + (c.removal === undefined ? 0 : 1);
     const s = {
-      i, nodes: after, what: c.removal === undefined ? 'insert' : 'remove',
+      i,
+      nodes: after,
+      what: c.removal === undefined ? 'insert' : 'remove',
       absent: after.length === before.length && c.removal !== undefined ? String(c.removal) : null,
       changes: changesBetween(before, after),
     };
@@ -226,15 +331,31 @@ test('the caption of each kind of step, in Portuguese and in English, with its m
   }
 
   // The balanced tree filling in: each value read into its node, in pre-order, a blank named.
-  const filled = [{ depth: 1, key: 'B', count: 1 }, { depth: 0, key: 'A', count: 1 }, { depth: 1, key: ' ', count: 1 }];
+  const filled = [
+    { depth: 1, key: 'B', count: 1 },
+    { depth: 0, key: 'A', count: 1 },
+    { depth: 1, key: ' ', count: 1 },
+  ];
   const fills = [
-    { number: 1, en: 'tree 1 of 3: value A read into node 1 of 3, in pre-order (root, left subtree, right subtree).',
-      pt: 'árvore 1 de 3: valor A lido no nó 1 de 3, em pré-ordem (raiz, subárvore esquerda, subárvore direita).' },
-    { number: 3, en: 'tree 3 of 3: value \u2423 (blank) read into node 3 of 3, in pre-order (root, left subtree, right subtree).',
-      pt: 'árvore 3 de 3: valor \u2423 (espaço) lido no nó 3 de 3, em pré-ordem (raiz, subárvore esquerda, subárvore direita).' },
+    {
+      number: 1,
+      en: 'tree 1 of 3: value A read into node 1 of 3, in pre-order (root, left subtree, right subtree).',
+      pt: 'árvore 1 de 3: valor A lido no nó 1 de 3, em pré-ordem (raiz, subárvore esquerda, subárvore direita).',
+    },
+    {
+      number: 3,
+      en: 'tree 3 of 3: value \u2423 (blank) read into node 3 of 3, in pre-order (root, left subtree, right subtree).',
+      pt: 'árvore 3 de 3: valor \u2423 (espaço) lido no nó 3 de 3, em pré-ordem (raiz, subárvore esquerda, subárvore direita).',
+    },
   ];
   for (const f of fills) {
-    const s = { i: f.number, nodes: filled, what: 'fill', value: filled[[1, 0, 2][f.number - 1]].key, number: f.number };
+    const s = {
+      i: f.number,
+      nodes: filled,
+      what: 'fill',
+      value: filled[[1, 0, 2][f.number - 1]].key,
+      number: f.number,
+    };
     assert.equal(describeStep(s, 3, en).caption, f.en);
     assert.equal(describeStep(s, 3, pt).caption, f.pt);
     assert.deepEqual([...describeStep(s, 3, en).marks], [[String(f.number), ['new']]]);
@@ -269,10 +390,14 @@ test('Previous, Next and Newest: where the reader stands, and when the view foll
 
 test('a replay that no step wants any more is stopped; one still wanted goes on', async () => {
   const running = new Map();
-  const steps = new Steps('avl', (k, signal) => new Promise((resolve, reject) => {
-    running.set(k, signal);
-    signal.addEventListener('abort', () => reject(signal.reason));
-  }));
+  const steps = new Steps(
+    'avl',
+    (k, signal) =>
+      new Promise((resolve, reject) => {
+        running.set(k, signal);
+        signal.addEventListener('abort', () => reject(signal.reason));
+      }),
+  );
   steps.add([{ depth: 0, key: '1', count: 1 }], { absent: null, keyPrompts: 20 });
   const fifth = steps.step(5).catch((error) => error);
   const sixth = steps.step(6).catch((error) => error);
