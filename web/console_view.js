@@ -3,6 +3,7 @@
 import { Terminal } from './xterm/xterm.js';
 
 const fontSize = 14;
+const consolePiece = 16 * 1024;
 export const fontFamily = 'ui-monospace, monospace';
 
 export class ConsoleView {
@@ -20,6 +21,7 @@ export class ConsoleView {
       screenReaderMode: true,
     });
     this.terminal.open(element);
+    this.batch = '';
     this.writesPending = 0; // the console parses what it is given in its own time
     this.fit();
     window.addEventListener('resize', () => this.fit());
@@ -95,9 +97,21 @@ export class ConsoleView {
     });
   }
 
+  // What the console shows, gathered while the program runs and handed over once it pauses, so
+  // that a paste of many lines costs the console a few writes, not one a line; in pieces, which
+  // the console takes one at a time between the page's other work.
   write(text) {
-    this.writesPending++;
-    this.terminal.write(text, () => this.writesPending--);
+    if (this.batch === '') {
+      queueMicrotask(() => {
+        const batch = this.batch;
+        this.batch = '';
+        for (let at = 0; at < batch.length; at += consolePiece) {
+          this.writesPending++;
+          this.terminal.write(batch.slice(at, at + consolePiece), () => this.writesPending--);
+        }
+      });
+    }
+    this.batch += text;
   }
 
   // The console's text as shown: the rows as lines, a row that continues a wrapped line joining it.

@@ -11,11 +11,9 @@
 // file would be, each line echoed after the prompt that asks for it, so that a pasted session reads
 // like a typed one.
 import { caret, csiEnd } from './console_text.js';
-import { CursorColumn } from './cursor.js';
+import { LineEditor } from './line_editor.js';
 import { encodeText, Utf8Stream } from './text_codecs.js';
 import { WAIT } from './wasi_calls.js';
-
-const tabStop = 8;
 
 export class TypedInput {
   // `echo(text)` shows on the console what the keys draw there; `cursor`, a CursorColumn, follows
@@ -26,8 +24,7 @@ export class TypedInput {
     this.cursor = cursor;
     this.keysWaiting = []; // keys given and not yet looked at, as strings
     this.keyAt = 0; // how far the first of them has been looked at
-    this.items = []; // the line being typed: what each key put there, and what it shows
-    this.startColumn = 0; // where the line being typed began on the console
+    this.line = new LineEditor(cursor);
     this.ready = null; // a line sent and not yet taken whole by the program
     this.endOfInput = false; // Ctrl-D on an empty line, not yet read as the end
     this.closed = false;
@@ -111,9 +108,9 @@ export class TypedInput {
       show('\r\n');
       this.send('\n');
     } else if (c === '\x7f' || c === '\b') {
-      this.erase(show);
+      show(this.line.erase());
     } else if (c === '\x04') {
-      if (this.items.length === 0) {
+      if (this.line.empty) {
         this.endOfInput = true;
       } else {
         this.send('');
@@ -125,49 +122,14 @@ export class TypedInput {
       return skipEscape(data, i);
     } else if (c === '\t' || c >= ' ') {
       const key = c === '\t' ? c : String.fromCodePoint(data.codePointAt(i));
-      this.type(key, show);
+      show(this.line.type(key));
       return i + key.length - 1;
     }
     return i;
   }
 
-  type(key, show) {
-    // On a full row the line begins at the start of the next one, where its first key goes.
-    const column = this.cursor.full ? 0 : this.cursor.column;
-    if (this.items.length === 0) {
-      this.startColumn = column;
-    }
-    // A tab shows as the blanks up to the next tab stop, which Backspace then erases together.
-    const shows =
-      key === '\t'
-        ? ' '.repeat(Math.max(1, Math.min(tabStop - (column % tabStop), this.cursor.columns - column)))
-        : key;
-    this.items.push({ key, shows });
-    show(shows);
-  }
-
-  // Erases the last key's mark: back to where the line began, clear from there on, and the line
-  // drawn again without it, which holds across a row the line wrapped onto.
-  erase(show) {
-    if (this.items.length === 0) {
-      return;
-    }
-    // How many rows below the line's start the cursor stands: the line followed again from there.
-    const fromStart = new CursorColumn(this.cursor.columns, this.startColumn);
-    for (const item of this.items) {
-      fromStart.advance(item.shows);
-    }
-    const rows = fromStart.wraps;
-    this.items.pop();
-    let redraw = rows > 0 ? `\x1b[${rows}A` : '';
-    redraw += '\r' + (this.startColumn > 0 ? `\x1b[${this.startColumn}C` : '') + '\x1b[J';
-    show(redraw);
-    show(this.items.map((item) => item.shows).join(''));
-  }
-
   send(ending) {
-    this.ready = encodeText(this.items.map((item) => item.key).join('') + ending);
-    this.items = [];
+    this.ready = encodeText(this.line.take() + ending);
   }
 }
 

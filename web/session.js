@@ -17,10 +17,10 @@ import { wordsFor } from './words.js';
 
 export const interruptedStatus = 130; // what a shell reports for a program ended by Ctrl-C
 const sliceMs = 20; // the longest stretch a program runs before the page has its turn
-const consolePiece = 16 * 1024;
 
 export class Session {
-  // `view` has write(text) for the console, columns() its width, listing(nodes, details) for each
+  // `view` has write(text) for the console (called once a piece of output or echo, which it may
+  // gather), columns() its width, listing(nodes, details) for each
   // listing (see ListingReader), status(text), and started(run) for each run that begins.
   // `modules`, the programs' (program_modules.js); `words`, the page's words in the reader's language.
   constructor(view, modules, words = wordsFor('en')) {
@@ -28,30 +28,13 @@ export class Session {
     this.modules = modules;
     this.words = words;
     this.run = null;
-    this.batch = '';
-  }
-
-  // What the console shows, gathered while the program runs and handed over once it pauses, so that
-  // a paste of many lines costs the console a few writes, not one a line.
-  show(text) {
-    if (this.batch === '') {
-      queueMicrotask(() => {
-        const batch = this.batch;
-        this.batch = '';
-        // In pieces, which the console takes one at a time between the page's other work.
-        for (let at = 0; at < batch.length; at += consolePiece) {
-          this.view.write(batch.slice(at, at + consolePiece));
-        }
-      });
-    }
-    this.batch += text;
   }
 
   // What the program (or the page on its behalf) writes on the console, where the cursor follows it.
   // The echo of the keys is shown by the typed input, which follows the cursor itself.
   written(run, text) {
     run.cursor.advance(text);
-    this.show(text);
+    this.view.write(text);
   }
 
   // The console's width has changed.
@@ -80,7 +63,7 @@ export class Session {
     run.input =
       given !== null
         ? new GivenInput(given, (text) => this.written(run, text))
-        : new TypedInput((text) => this.show(text), cursor);
+        : new TypedInput((text) => this.view.write(text), cursor);
     this.run = run;
     this.view.started?.(run);
     run.listingReader = new ListingReader(run.kind, (nodes, details) => this.view.listing(nodes, details));
@@ -159,7 +142,7 @@ export class Session {
     }
     run.ended = true;
     run.input.close();
-    this.show(`${run.cursor.column > 0 || run.cursor.full ? '\r\n' : ''}\x1b[2m[${words}]\x1b[0m\r\n`);
+    this.view.write(`${run.cursor.column > 0 || run.cursor.full ? '\r\n' : ''}\x1b[2m[${words}]\x1b[0m\r\n`);
     this.view.status(words);
   }
 

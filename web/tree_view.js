@@ -1,15 +1,10 @@
-// The drawing of the session's trees and the steps between them, on the page: Previous, Next and
-// Newest (and ← and → on the drawing), a caption that says where the view stands and what changed,
-// the nodes that changed marked, and the glide from one tree to the next. The view follows the
-// newest tree until the reader steps back (step_navigator.js keeps where the reader stands).
-import { describeStep } from './captions.js';
-import { heightsOf } from './changes.js';
-import { svgOf } from './drawing.js';
-import { glide } from './glide.js';
-import { layoutTree } from './layout.js';
+// The session's trees on the page, and the steps between them: Previous, Next and Newest (and ←
+// and → on the drawing). The view follows the newest tree until the reader steps back
+// (step_navigator.js keeps where the reader stands); each step is worked out (steps.js) and drawn
+// (tree_figure.js).
 import { StepNavigator } from './step_navigator.js';
 import { Steps } from './steps.js';
-import { levelsNote, treeDescription, treeTitle } from './tree_text.js';
+import { TreeFigure } from './tree_figure.js';
 
 // Following the newest tree, what the last key changed is worked out by running the program again
 // on the keys before it; beyond this many keys, only when the reader steps there.
@@ -18,34 +13,29 @@ const describedWhileFollowing = 10000;
 const describedBeforeDrawing = 1000;
 
 export class TreeView {
-  // `elements`: drawing, caption, stepCaption, text, changes, announce, previous, next, newest,
-  // onEachNode (a select). `measure(text)`: a label's width in pixels.
-  constructor(elements, measure, words) {
-    Object.assign(this, elements);
-    this.measure = measure;
+  // `elements`: previous, next, newest (buttons), and the figure's (tree_figure.js). `measure(text)`:
+  // a label's width in pixels.
+  constructor({ previous, next, newest, ...figureElements }, measure, words) {
+    this.buttons = { previous, next, newest };
+    this.figure = new TreeFigure(figureElements, measure, words);
     this.words = words;
     this.steps = null;
     this.navigator = new StepNavigator();
     this.busy = 0; // steps being worked out or drawn
-    this.gliding = null; // the drawing whose nodes are gliding
     this.scheduled = false; // the newest tree is to be drawn in a task of its own
     this.listings = 0;
-    this.previous.addEventListener('click', () => this.move(-1));
-    this.next.addEventListener('click', () => this.move(1));
-    this.newest.addEventListener('click', () => this.stepTo(this.navigator.newest(this.count)));
-    this.onEachNode.addEventListener('change', () => this.current && this.draw(this.current.step, { glide: false }));
-    this.drawing.addEventListener('keydown', (event) => {
-      if (
-        (event.key === 'ArrowLeft' || event.key === 'ArrowRight') &&
-        !event.altKey &&
-        !event.ctrlKey &&
-        !event.metaKey
-      ) {
+    previous.addEventListener('click', () => this.move(-1));
+    next.addEventListener('click', () => this.move(1));
+    newest.addEventListener('click', () => this.stepTo(this.navigator.newest(this.count)));
+    figureElements.drawing.addEventListener('keydown', (event) => {
+      const arrow = event.key === 'ArrowLeft' || event.key === 'ArrowRight';
+      if (arrow && !event.altKey && !event.ctrlKey && !event.metaKey) {
         event.preventDefault();
         this.move(event.key === 'ArrowLeft' ? -1 : 1);
       }
     });
-    this.clear();
+    this.figure.clear(null);
+    this.updateControls();
   }
 
   get count() {
@@ -57,18 +47,7 @@ export class TreeView {
   reset(kind, replay) {
     this.steps = new Steps(kind, replay);
     this.navigator.reset();
-    this.clear();
-  }
-
-  clear() {
-    this.drawing.innerHTML = '';
-    this.caption.textContent = this.words.emptyCaption;
-    this.stepCaption.textContent = '';
-    this.text.textContent = this.words.noTree;
-    this.changes.textContent = '';
-    this.current = null; // the step shown: the step, its layout, and what the drawing was made with
-    this.drawn = null;
-    delete this.drawing.dataset.nodes;
+    this.figure.clear(kind);
     this.updateControls();
   }
 
@@ -109,6 +88,10 @@ export class TreeView {
     if (i === 0) {
       return;
     }
+    const draw = (step, glide) => {
+      this.figure.draw(step, steps.kind, steps.count, { glide, byReader });
+      this.updateControls();
+    };
     this.busy++;
     try {
       // What a key changed needs the tree before it, from running the program again. Following
@@ -116,98 +99,35 @@ export class TreeView {
       // not at all beyond `describedWhileFollowing` keys.
       const drawnFirst = !byReader && steps.kind === 'avl' && i <= steps.insertions && i - 1 > describedBeforeDrawing;
       if (drawnFirst) {
-        this.draw({ i, nodes: await steps.nodesAt(i), what: 'insert', changes: null }, { glide: true });
+        draw({ i, nodes: await steps.nodesAt(i), what: 'insert', changes: null }, true);
         if (!this.navigator.wanted(fetch) || i - 1 > describedWhileFollowing) {
           return;
         }
       } else {
-        this.stepCaption.textContent = `${this.words.where(i, steps.count)}: ${this.words.loading}`;
+        this.figure.say(`${this.words.where(i, steps.count)}: ${this.words.loading}`);
       }
       const step = await steps.step(i);
       if (this.navigator.wanted(fetch)) {
-        this.draw(step, { glide: !drawnFirst, byReader });
+        draw(step, !drawnFirst);
       }
     } catch (error) {
       if (this.navigator.wanted(fetch)) {
-        this.stepCaption.textContent = `${this.words.where(i, steps.count)}: ${this.words.replayFailed(error.message)}`;
+        this.figure.say(`${this.words.where(i, steps.count)}: ${this.words.replayFailed(error.message)}`);
       }
     } finally {
       this.busy--;
     }
   }
 
-  // What is shown beside each node, as the reader chose: by the listing's index, or null.
-  numbersOnNodes(step) {
-    const chosen = this.onEachNode.value;
-    if (chosen === 'height' || chosen === 'balance') {
-      const { height, balance } = heightsOf(step.nodes);
-      return chosen === 'height' ? height : balance.map((b) => (b > 0 ? `+${b}` : String(b)));
-    }
-    return chosen === 'order' ? (step.numbers ?? null) : null; // offered for the balanced tree alone
-  }
-
-  draw(step, { glide: glides, byReader = false }) {
-    const { nodes } = step;
-    const { kind } = this.steps;
-    const ids = step.numbers ? step.numbers.map(String) : nodes.map((n) => n.key);
-    const { caption, marks, notes } = describeStep(step, this.count, this.words);
-    const layout = layoutTree(nodes, kind, this.measure, { ids, notes });
-    const title = treeTitle(nodes, kind, layout, this.words);
-    const decorations = { title, marks, notes, onNodes: this.numbersOnNodes(step) };
-    const before = this.drawing.querySelector('svg')?.getBoundingClientRect();
-    this.drawing.innerHTML = svgOf(layout, decorations);
-    // The drawing may stand elsewhere in its box than the one before (it is centred): the old
-    // places are taken where they were on the screen.
-    const svg = this.drawing.querySelector('svg');
-    const after = svg.getBoundingClientRect();
-    const shift = before ? { x: before.left - after.left, y: before.top - after.top } : { x: 0, y: 0 };
-    if (!byReader && glides) {
-      // A tree wider than the box opens with its root in view, not its leftmost leaves.
-      const rootX = layout.places[layout.root]?.x ?? 0;
-      this.drawing.scrollLeft = Math.max(0, rootX - this.drawing.clientWidth / 2);
-    }
-    this.caption.textContent = `${title} ${levelsNote(nodes, layout, this.words)}`.trim();
-    this.stepCaption.textContent = caption;
-    this.changes.textContent = caption;
-    this.text.textContent = treeDescription(nodes, kind, layout, this.words) || title;
-    this.drawing.dataset.nodes = String(nodes.length);
-    this.announce.textContent = byReader ? caption : title;
-    const places = new Map(layout.places.filter(Boolean).map((place) => [place.id, place]));
-    const placesBefore = this.current?.places;
-    if (glides && placesBefore) {
-      const from = new Map(
-        [...placesBefore].map(([id, was]) => [id, { ...was, x: was.x + shift.x, y: was.y + shift.y }]),
-      );
-      this.gliding = svg;
-      glide(svg, from, places, (result) => {
-        if (this.gliding === svg) {
-          this.gliding = null;
-        }
-        this.lastGlide = result ?? this.lastGlide;
-      });
-    }
-    this.current = { step, layout, places, decorations };
-    this.drawn = { i: step.i, at: performance.now() };
-    this.updateControls();
-  }
-
-  // The drawing shown, made anew from its layout (with no glide in it), or null.
+  // The drawing shown, made anew from its layout, or null.
   drawingShown() {
-    return (
-      this.current && { markup: svgOf(this.current.layout, this.current.decorations), layout: this.current.layout }
-    );
+    return this.figure.drawingShown();
   }
 
   updateControls() {
     const can = this.navigator.controls(this.count);
-    for (const name of ['previous', 'next', 'newest']) {
-      this[name].setAttribute('aria-disabled', String(!can[name]));
-    }
-    // The reading order is the perfectly balanced tree's alone.
-    const order = this.onEachNode.querySelector('option[value="order"]');
-    order.hidden = order.disabled = this.steps?.kind !== 'balanced';
-    if (order.disabled && this.onEachNode.value === 'order') {
-      this.onEachNode.value = '';
+    for (const [name, button] of Object.entries(this.buttons)) {
+      button.setAttribute('aria-disabled', String(!can[name]));
     }
   }
 
@@ -216,10 +136,10 @@ export class TreeView {
       at: this.navigator.at,
       count: this.count,
       following: this.navigator.following,
-      caption: this.stepCaption.textContent,
-      settled: this.busy === 0 && this.gliding === null && !this.scheduled,
-      lastGlide: this.lastGlide ?? null,
-      drawn: this.drawn ?? null,
+      caption: this.figure.stepCaption.textContent,
+      settled: this.busy === 0 && this.figure.gliding === null && !this.scheduled,
+      lastGlide: this.figure.lastGlide,
+      drawn: this.figure.drawn,
     };
   }
 }

@@ -1,0 +1,112 @@
+// One step of the session drawn on the page: the tree, its marks and the rotations' names, the
+// numbers the reader chose to see on each node, the step's caption, the tree's title, what was
+// left out, the text version, the announcement, and the glide from the tree drawn before.
+import { describeStep } from './captions.js';
+import { heightsOf } from './changes.js';
+import { svgOf } from './drawing.js';
+import { glide } from './glide.js';
+import { layoutTree } from './layout.js';
+import { levelsNote, treeDescription, treeTitle } from './tree_text.js';
+
+export class TreeFigure {
+  // `elements`: drawing, caption, stepCaption, text, changes, announce, onEachNode (a select).
+  // `measure(text)`: a label's width in pixels.
+  constructor(elements, measure, words) {
+    Object.assign(this, elements);
+    this.measure = measure;
+    this.words = words;
+    this.gliding = null; // the drawing whose nodes are gliding
+    this.lastGlide = null; // its frames and time, once over
+    this.onEachNode.addEventListener('change', () => {
+      if (this.current) {
+        const { step, kind, count } = this.current;
+        this.draw(step, kind, count, { glide: false });
+      }
+    });
+  }
+
+  // Nothing drawn, for a tree of `kind` to come ('avl', 'balanced', or null for none).
+  clear(kind) {
+    this.drawing.innerHTML = '';
+    this.caption.textContent = this.words.emptyCaption;
+    this.stepCaption.textContent = '';
+    this.text.textContent = this.words.noTree;
+    this.changes.textContent = '';
+    this.current = null; // the step drawn, its layout, and what the drawing was made with
+    this.drawn = null; // which step was drawn, and when
+    delete this.drawing.dataset.nodes;
+    // The reading order is the perfectly balanced tree's alone.
+    const order = this.onEachNode.querySelector('option[value="order"]');
+    order.hidden = order.disabled = kind !== 'balanced';
+    if (order.disabled && this.onEachNode.value === 'order') {
+      this.onEachNode.value = '';
+    }
+  }
+
+  // Says `text` where the step's caption stands, while the step is worked out.
+  say(text) {
+    this.stepCaption.textContent = text;
+  }
+
+  // What is shown beside each node, as the reader chose: by the listing's index, or null.
+  numbersOnNodes(step) {
+    const chosen = this.onEachNode.value;
+    if (chosen === 'height' || chosen === 'balance') {
+      const { height, balance } = heightsOf(step.nodes);
+      return chosen === 'height' ? height : balance.map((b) => (b > 0 ? `+${b}` : String(b)));
+    }
+    return chosen === 'order' ? (step.numbers ?? null) : null;
+  }
+
+  // Draws `step` (steps.js) of `count`, in a tree of `kind`; gliding from the tree drawn before
+  // when `glide`; `byReader` when the reader stepped there, whose announcement is the caption.
+  draw(step, kind, count, { glide: glides, byReader = false }) {
+    const { nodes } = step;
+    const ids = step.numbers ? step.numbers.map(String) : nodes.map((n) => n.key);
+    const { caption, marks, notes } = describeStep(step, count, this.words);
+    const layout = layoutTree(nodes, kind, this.measure, { ids, notes });
+    const title = treeTitle(nodes, kind, layout, this.words);
+    const decorations = { title, marks, notes, onNodes: this.numbersOnNodes(step) };
+    const before = this.drawing.querySelector('svg')?.getBoundingClientRect();
+    this.drawing.innerHTML = svgOf(layout, decorations);
+    // The drawing may stand elsewhere in its box than the one before (it is centred): the old
+    // places are taken where they were on the screen.
+    const svg = this.drawing.querySelector('svg');
+    const after = svg.getBoundingClientRect();
+    const shift = before ? { x: before.left - after.left, y: before.top - after.top } : { x: 0, y: 0 };
+    if (!byReader && glides) {
+      // A tree wider than the box opens with its root in view, not its leftmost leaves.
+      const rootX = layout.places[layout.root]?.x ?? 0;
+      this.drawing.scrollLeft = Math.max(0, rootX - this.drawing.clientWidth / 2);
+    }
+    this.caption.textContent = `${title} ${levelsNote(nodes, layout, this.words)}`.trim();
+    this.stepCaption.textContent = caption;
+    this.changes.textContent = caption;
+    this.text.textContent = treeDescription(nodes, kind, layout, this.words) || title;
+    this.drawing.dataset.nodes = String(nodes.length);
+    this.announce.textContent = byReader ? caption : title;
+    const places = new Map(layout.places.filter(Boolean).map((place) => [place.id, place]));
+    const placesBefore = this.current?.places;
+    if (glides && placesBefore) {
+      const from = new Map(
+        [...placesBefore].map(([id, was]) => [id, { ...was, x: was.x + shift.x, y: was.y + shift.y }]),
+      );
+      this.gliding = svg;
+      glide(svg, from, places, (result) => {
+        if (this.gliding === svg) {
+          this.gliding = null;
+        }
+        this.lastGlide = result ?? this.lastGlide;
+      });
+    }
+    this.current = { step, kind, count, layout, places, decorations };
+    this.drawn = { i: step.i, at: performance.now() };
+  }
+
+  // The drawing shown, made anew from its layout (with no glide in it), or null.
+  drawingShown() {
+    return (
+      this.current && { markup: svgOf(this.current.layout, this.current.decorations), layout: this.current.layout }
+    );
+  }
+}
