@@ -3,7 +3,7 @@
 // tree of its own; it compares the shapes the program printed (who is whose parent, on which side).
 // Also the numbers a reader may ask to see on each node: its height, its balance factor, and, for
 // the perfectly balanced tree, the order in which its value was read.
-import { shapeOf } from './listing.js';
+import { preorder, shapeOf } from './listing.js';
 
 // Each node's height (a leaf's is 1) and balance factor (the right subtree's height minus the
 // left's), from the shape.
@@ -24,19 +24,10 @@ export function heightsOf(nodes) {
 // For each node of a listing, its number in pre-order (1 for the root, then the left subtree, then
 // the right): the order in which the perfectly balanced tree reads its values.
 export function preorderOf(nodes) {
-  const { root, left, right } = shapeOf(nodes);
   const number = nodes.map(() => 0);
-  const stack = root >= 0 ? [root] : [];
-  let next = 1;
-  while (stack.length > 0) {
-    const i = stack.pop();
-    number[i] = next++;
-    for (const child of [right[i], left[i]]) {
-      if (child >= 0) {
-        stack.push(child);
-      }
-    }
-  }
+  preorder(shapeOf(nodes)).forEach((i, k) => {
+    number[i] = k + 1;
+  });
   return number;
 }
 

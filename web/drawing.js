@@ -23,7 +23,9 @@ export function svgOf(layout, { title = '', marks = new Map(), notes = new Map()
     for (const child of [place.left, place.right]) {
       const to = places[child];
       if (to) {
-        edges += `<line x1="${place.x}" y1="${place.y}" x2="${to.x}" y2="${to.y}" data-from="${id}" data-to="${escape(to.id)}"/>`;
+        edges +=
+          `<line x1="${place.x}" y1="${place.y}" x2="${to.x}" y2="${to.y}" ` +
+          `data-from="${id}" data-to="${escape(to.id)}"/>`;
       }
     }
     const { x, y, width: w, height: h } = place;

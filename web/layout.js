@@ -22,16 +22,17 @@ const levelHeight = 60;
 // Gives `places`, by the listing's index, for each node laid out (undefined for a node below the
 // levels laid out): its `id`, `label`, centre `x` and `y`, `width`, `height`, `depth`, `parent` and
 // `left` and `right` (listing indices, -1 for none) and `side` ('left', 'right', null for the
-// root); `root`, the root's index (-1 for no nodes); `slots`, the empty child places, each with its
-// `parent` (an index), `side`, `x` and `y`; `width` and `height`; `levels` laid out of `allLevels`,
-// and `count`, the nodes laid out.
+// root); `root`, the root's index (-1 for no nodes); `shape`, the whole tree's (see shapeOf);
+// `slots`, the empty child places, each with its `parent` (an index), `side`, `x` and `y`; `width`
+// and `height`; `levels` laid out of `allLevels`, and `count`, the nodes laid out.
 export function layoutTree(
   nodes,
   kind,
   measure,
   { ids = nodes.map((n) => n.key), notes = new Map(), slotWidth = 0 } = {},
 ) {
-  const { root, left, right, parent, depth } = shapeOf(nodes);
+  const shape = shapeOf(nodes);
+  const { root, left, right, parent, depth } = shape;
 
   // The levels laid out: all of them, or as many of the top ones as make at most `mostDrawn` nodes.
   const perLevel = [];
@@ -109,5 +110,5 @@ export function layoutTree(
   width = Math.max(width, rightmost) + shift;
   const slotLevels = slotWidth > 0 ? Math.max(0, ...slots.map((s) => (s.parent < 0 ? 1 : depth[s.parent] + 2))) : 0;
   const height = Math.max(levels, slotLevels, 1) * levelHeight + (notes.size > 0 ? noteSize : 0);
-  return { places, root, slots, width, height, levels, allLevels: perLevel.length, count };
+  return { places, root, shape, slots, width, height, levels, allLevels: perLevel.length, count };
 }

@@ -26,11 +26,11 @@ function charNode(line) {
 }
 
 // Reads the program's output as it comes and calls `onListing(nodes, { absent, keyPrompts })`
-// (the listing and what came before it) with each listing once it is complete: when the next prompt comes, or the program ends. `absent`
-// is the key that a removal just before the listing did not find, or null; `keyPrompts`, how many
-// keys the program had asked for. After a removal the tree is listed again, if only as nothing,
-// before the next removal prompt. Each piece of output is looked at once, so that a listing of
-// many nodes costs time in proportion to its size.
+// with each listing once it is complete (when the next prompt comes, or the program ends), and
+// what came before it: `absent`, the key that a removal just before the listing did not find, or
+// null; `keyPrompts`, how many keys the program had asked for. After a removal the tree is listed
+// again, if only as nothing, before the next removal prompt. Each piece of output is looked at
+// once, so that a listing of many nodes costs time in proportion to its size.
 export class ListingReader {
   constructor(kind, onListing) {
     this.parse = kind === 'balanced' ? charNode : avlNode;
@@ -125,6 +125,23 @@ export function shapeOf(nodes) {
     }
   }
   return { root, left, right, parent, depth, order };
+}
+
+// The nodes of `shape` (as shapeOf gives it) in pre-order: the root, its left subtree, its right
+// one; only those for which `within(i)` holds, a node left out leaving out its subtree.
+export function preorder({ root, left, right }, within = () => true) {
+  const order = [];
+  const stack = root >= 0 ? [root] : [];
+  while (stack.length > 0) {
+    const i = stack.pop();
+    order.push(i);
+    for (const child of [right[i], left[i]]) {
+      if (child >= 0 && within(child)) {
+        stack.push(child);
+      }
+    }
+  }
+  return order;
 }
 
 // How a value is drawn, and how it is named in words: a blank as the open box, a tab and the other

@@ -84,35 +84,7 @@ export class Session {
     if (this.run !== run) {
       return;
     }
-    const decoders = [null, new Utf8Stream(), new Utf8Stream()];
-    const output = (fd) => ({
-      filetype: filetype.characterDevice,
-      write: (bytes) => {
-        if (this.run === run) {
-          const text = decoders[fd].decode(bytes);
-          this.written(run, text);
-          if (fd === 1) {
-            run.output += text;
-            run.listingReader.add(text);
-          } else {
-            run.errors += text;
-          }
-        }
-        return 0;
-      },
-    });
-    const input = {
-      filetype: given !== null ? filetype.regularFile : filetype.characterDevice,
-      read: (size) => {
-        const bytes = run.input.take(size);
-        if (bytes !== WAIT) {
-          run.bytesRead.append(bytes);
-        }
-        return bytes;
-      },
-      arrival: () => run.input.arrival(),
-    };
-    run.program = runProgram(module, { name, descriptors: [input, output(1), output(2)], sliceMs });
+    run.program = runProgram(module, { name, descriptors: this.descriptors(run, given !== null), sliceMs });
     sayWhileCurrent(words.running(name));
     let exitStatus;
     try {
@@ -126,6 +98,43 @@ export class Session {
       run.exitStatus = exitStatus;
       this.end(run, words.ended(name, exitStatus));
     }
+  }
+
+  // The run's standard input, output and error: the input it was given (a file's, when `fromFile`),
+  // or what is typed; its output read for listings and shown, with its errors, on the console,
+  // while it is the session's run.
+  descriptors(run, fromFile) {
+    const input = {
+      filetype: fromFile ? filetype.regularFile : filetype.characterDevice,
+      read: (size) => {
+        const bytes = run.input.take(size);
+        if (bytes !== WAIT) {
+          run.bytesRead.append(bytes);
+        }
+        return bytes;
+      },
+      arrival: () => run.input.arrival(),
+    };
+    const output = (fd) => {
+      const decoder = new Utf8Stream();
+      return {
+        filetype: filetype.characterDevice,
+        write: (bytes) => {
+          if (this.run === run) {
+            const text = decoder.decode(bytes);
+            this.written(run, text);
+            if (fd === 1) {
+              run.output += text;
+              run.listingReader.add(text);
+            } else {
+              run.errors += text;
+            }
+          }
+          return 0;
+        },
+      };
+    };
+    return [input, output(1), output(2)];
   }
 
   // The listings `name` writes when it reads `input` (bytes) to its end, run apart from the

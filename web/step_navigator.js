@@ -19,7 +19,7 @@ export class StepNavigator {
   // Stepping to the newest follows the dialogue again; stepping elsewhere stops following it.
   move(by, count) {
     const to = Math.min(Math.max(this.at + by, 1), count);
-    if (to === this.at || to < 1) {
+    if (to === this.at) {
       return null;
     }
     this.following = to === count;

@@ -416,12 +416,25 @@ test("a replay stopped while the program runs ends at the program's next suspens
   const { readFileSync } = await import('node:fs');
   const { replay } = await load('replay.js');
   const module = await WebAssembly.compile(readFileSync(join(page, 'avl-count.wasm')));
-  const keys = 200000;
-  const input = new TextEncoder().encode(`${keys}\n${Array.from({ length: keys }, (_, i) => i).join('\n')}\n`);
+  const keys = 500000;
+  const text = new TextEncoder().encode(`${keys}\n${Array.from({ length: keys }, (_, i) => i).join('\n')}\n`);
+  // The input counts the program's reads, and may stop the replay at the first.
+  let reads = 0;
+  let onRead = () => {};
+  class CountedInput extends Uint8Array {
+    subarray(...range) {
+      reads++;
+      onRead();
+      return super.subarray(...range);
+    }
+  }
+  const input = new CountedInput(text);
   const [whole] = await replay(module, 'avl-count', input);
   assert.equal(whole.length, keys);
+  const allReads = reads;
+  reads = 0;
   const stopper = new AbortController();
-  const stopped = replay(module, 'avl-count', input, stopper.signal);
-  setTimeout(() => stopper.abort(), 5);
-  await assert.rejects(stopped, { name: 'AbortError' });
+  onRead = () => stopper.abort();
+  await assert.rejects(replay(module, 'avl-count', input, stopper.signal), { name: 'AbortError' });
+  assert.ok(reads < allReads / 2, `stopped after ${reads} of ${allReads} reads`);
 });
