@@ -38,7 +38,7 @@ const blocks = Object.keys(programs).map(
     `<script type="application/octet-stream" id="${name}.wasm">${readFileSync(join(site, `${name}.wasm`)).toString('base64')}</script>`,
 );
 replaceOnce(
-  /<script type="module" src="main.js"><\/script>/,
+  /(?:<link rel="modulepreload" href="[^"]*">\s*)*<script type="module" src="main.js"><\/script>/,
   `${blocks.join('\n')}\n<script type="module">${inElement(script, 'script')}</script>`,
 );
 // Nothing is served here: if the script cannot start, the browser lacks what the page needs.
