@@ -27,17 +27,17 @@ export function runProgram(module, { name, args = [], descriptors, sliceMs = Inf
   let state = 'running'; // 'running', 'unwinding' (suspending), 'suspended', 'rewinding', 'stopped'
   let waitsFor = null; // the descriptor whose input is awaited, or null to wait for the next task only
   let sliceStart = 0;
-  let stop;
-  const stopped = new Promise((resolve) => {
-    stop = resolve;
-  });
+  let stopAsked = false;
+  let wakeToStop = null; // ends the present suspension, when the program is stopped during it
 
   const suspension = {
     resumed() {
-      if (state === 'rewinding') {
-        instance.exports.asyncify_stop_rewind();
-        state = 'running';
+      if (state !== 'rewinding') {
+        return false;
       }
+      instance.exports.asyncify_stop_rewind();
+      state = 'running';
+      return true;
     },
     due: () => performance.now() - sliceStart > sliceMs,
     suspend(descriptor) {
@@ -80,11 +80,14 @@ export function runProgram(module, { name, args = [], descriptors, sliceMs = Inf
       }
       instance.exports.asyncify_stop_unwind();
       state = 'suspended';
-      const stoppedMeanwhile = await Promise.race([
-        (waitsFor ? waitsFor.arrival() : nextTask()).then(() => false),
-        stopped.then(() => true),
-      ]);
-      if (stoppedMeanwhile) {
+      // Nothing is left waiting from one suspension to the next: a program suspended a million
+      // times holds no more than one suspended once.
+      await new Promise((resolve) => {
+        wakeToStop = resolve;
+        (waitsFor ? waitsFor.arrival() : nextTask()).then(resolve);
+      });
+      wakeToStop = null;
+      if (stopAsked) {
         state = 'stopped';
         return null;
       }
@@ -92,5 +95,9 @@ export function runProgram(module, { name, args = [], descriptors, sliceMs = Inf
       instance.exports.asyncify_start_rewind(instance.exports.suspended_stack());
     }
   })();
-  return { finished, stop: () => stop() };
+  const stop = () => {
+    stopAsked = true;
+    wakeToStop?.();
+  };
+  return { finished, stop };
 }

@@ -23,9 +23,11 @@ export class Exit {
 
 // The calls for a program named `name` with `args`, its descriptors `descriptors` (an array by
 // number), `memory()` its memory's buffer, and `suspension`, which a read that must wait asks to
-// suspend: `suspension.resumed()` when a read or a write begins (a rewound call arrives here
-// again), and `suspension.suspend(descriptor)` when a read has nothing to give, or (with null)
-// when a slice of time is over (`suspension.due()`) at a read or a write.
+// suspend: `suspension.resumed()` when a read or a write begins, true when the call is one the
+// program was suspended in and now arrives here again; and `suspension.suspend(descriptor)` when a
+// read has nothing to give, or (with null) when a slice of time is over (`suspension.due()`) at a
+// read or a write. A call that resumes goes through, however long its resumption took, so that
+// every slice makes progress.
 export function wasiCalls({ name, args = [], descriptors, memory, suspension }) {
   // Views of the program's memory, made again only when it has grown (which detaches the old).
   let buffer = null;
@@ -90,12 +92,12 @@ export function wasiCalls({ name, args = [], descriptors, memory, suspension }) 
     },
     environ_get: () => errno.success,
     fd_write(fd, iovs, count, writtenAt) {
-      suspension.resumed();
+      const resumed = suspension.resumed();
       const descriptor = descriptors[fd];
       if (!descriptor?.write) {
         return errno.badf;
       }
-      if (suspension.due()) {
+      if (!resumed && suspension.due()) {
         suspension.suspend(null); // the write is made again, whole, once the page has had its turn
         return errno.success;
       }
@@ -111,12 +113,12 @@ export function wasiCalls({ name, args = [], descriptors, memory, suspension }) 
       return errno.success;
     },
     fd_read(fd, iovs, count, readAt) {
-      suspension.resumed();
+      const resumed = suspension.resumed();
       const descriptor = descriptors[fd];
       if (!descriptor?.read) {
         return errno.badf;
       }
-      if (suspension.due()) {
+      if (!resumed && suspension.due()) {
         suspension.suspend(null);
         return errno.success;
       }

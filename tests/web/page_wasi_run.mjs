@@ -7,7 +7,8 @@
 // TEST_WASM_FEED says how the input reaches the program: `whole` (all that a read asks for, the
 // default), `line` (a line a read) or `byte` (a byte a read). With `line` and `byte` every read
 // first suspends the program and waits for the next task, as a read waits for the person in the
-// page.
+// page. TEST_WASM_SLICE_MS, when set, is the longest the program runs before it is suspended for
+// the next task, as in the page; 0 suspends it at every read and every write.
 import { fstatSync, readFileSync, readSync, writeSync } from 'node:fs';
 import { isatty } from 'node:tty';
 import { basename } from 'node:path';
@@ -117,7 +118,9 @@ function output(fd) {
 }
 
 const module = await WebAssembly.compile(readFileSync(program));
+const sliceMs = process.env.TEST_WASM_SLICE_MS === undefined ? Infinity : Number(process.env.TEST_WASM_SLICE_MS);
 const run = runProgram(module, {
+  sliceMs,
   name: basename(program, '.wasm'),
   args,
   descriptors: [input(), output(1), output(2)],
