@@ -18,5 +18,18 @@ export function csiEnd(text, i) {
 // `text` without its complete CSI sequences (the screen clearing, cursor moves).
 export const withoutEscapes = (text) => text.replace(csiSequences, '');
 
+// Where in `text` the character stands that stands at `index` in `withoutEscapes(text)` (before
+// any sequence that comes just there).
+export function indexWithEscapes(text, index) {
+  let removed = 0;
+  for (const sequence of text.matchAll(csiSequences)) {
+    if (sequence.index - removed >= index) {
+      break;
+    }
+    removed += sequence[0].length;
+  }
+  return index + removed;
+}
+
 // A control character as a terminal echoes it: ^Z for byte 26, ^? for delete.
 export const caret = (c) => `^${String.fromCharCode(c.charCodeAt(0) ^ 0x40)}`;

@@ -30,7 +30,8 @@ function charNode(line) {
 // what came before it: `absent`, the key that a removal just before the listing did not find, or
 // null; `keyPrompts`, how many keys the program had asked for. After a removal the tree is listed
 // again, if only as nothing, before the next removal prompt. Each piece of output is looked at
-// once, so that a listing of many nodes costs time in proportion to its size.
+// once, so that a listing of many nodes costs time in proportion to its size. `add` gives where in
+// its piece, escape sequences left out, each prompt ended.
 export class ListingReader {
   constructor(kind, onListing) {
     this.parse = kind === 'balanced' ? charNode : avlNode;
@@ -48,7 +49,9 @@ export class ListingReader {
   }
 
   add(text) {
+    const carried = this.pending.length;
     const pending = this.pending + withoutEscapes(text);
+    const promptEnds = [];
     let at = 0;
     for (;;) {
       promptAt.lastIndex = at;
@@ -58,6 +61,7 @@ export class ListingReader {
         keyAt.lastIndex = at;
         this.keyPrompts += keyAt.test(pending) ? 1 : 0;
         at = promptAt.lastIndex;
+        promptEnds.push(at - carried);
         if (this.nodes.length > 0 || removal) {
           this.complete();
         }
@@ -78,6 +82,7 @@ export class ListingReader {
       }
     }
     this.pending = pending.slice(at);
+    return promptEnds;
   }
 
   end() {

@@ -6,6 +6,7 @@ import { labelSize } from './layout.js';
 import { linkFragment, longestLinkInput, sessionOfFragment } from './link.js';
 import { ProgramModules } from './program_modules.js';
 import { programs } from './programs.js';
+import { replay } from './replay.js';
 import { copyText, saveFile, savePng, saveSvg } from './save_and_copy.js';
 import { Session } from './session.js';
 import { inputForKeys } from './steps.js';
@@ -62,21 +63,24 @@ const view = new TreeView(
 );
 
 const consoleView = new ConsoleView(byId('console'), (data) => session.keys(data));
+const modules = new ProgramModules();
 const session = new Session(
   {
     write: (text) => consoleView.write(text),
     columns: () => consoleView.terminal.cols,
     status: say,
+    restart: (name) => start(name, { focus: true }),
     listing: (nodes, details) => view.addListing(nodes, details),
     // Each run has trees of its own. The tree after its first k keys: the same program, run again on
     // the count k and those keys.
     started: (run) =>
       view.reset(run.kind, async (k, signal) => {
-        const [tree] = await session.replay(run.name, inputForKeys(run.bytesRead.bytes(), k), signal);
+        const input = inputForKeys(run.bytesRead.bytes(), k);
+        const [tree] = await replay(await modules.compiled(run.name), run.name, input, signal);
         return tree ?? [];
       }),
   },
-  new ProgramModules(),
+  modules,
   words,
 );
 consoleView.terminal.onResize(({ cols }) => session.resized(cols));

@@ -1,14 +1,13 @@
-// One session at the page's console: the program chosen, run with what is
-// typed (or a file's bytes) as its input and the console as its output; its listings read as they
-// come; its status said in words, and its failures too. Nothing here touches the page: `view`
-// shows what happens.
-import { caret } from './console_text.js';
+// One session at the page's console: the program chosen, run with what is typed (or a file's
+// bytes) as its input and the console as its output; its listings read as they come; its status
+// said in words, and its failures too. Nothing here touches the page: `view` shows what happens.
+import { caret, indexWithEscapes } from './console_text.js';
 import { CursorColumn } from './cursor.js';
 import { BytesRead } from './bytes_read.js';
-import { GivenInput, TypedInput } from './inputs.js';
+import { GivenInput } from './given_input.js';
+import { TypedInput } from './typed_input.js';
 import { ListingReader } from './listing.js';
 import { programs } from './programs.js';
-import { replay } from './replay.js';
 import { runProgram } from './run_loop.js';
 import { Utf8Stream } from './text_codecs.js';
 import { WAIT } from './wasi_calls.js';
@@ -20,9 +19,10 @@ const sliceMs = 20; // the longest stretch a program runs before the page has it
 
 export class Session {
   // `view` has write(text) for the console (called once a piece of output or echo, which it may
-  // gather), columns() its width, listing(nodes, details) for each
-  // listing (see ListingReader), status(text), and started(run) for each run that begins.
-  // `modules`, the programs' (program_modules.js); `words`, the page's words in the reader's language.
+  // gather), columns() its width, listing(nodes, details) for each listing (see ListingReader),
+  // status(text), started(run) for each run that begins, and restart(name), which starts a
+  // program again as the page starts it. `modules`, the programs' (program_modules.js); `words`,
+  // the page's words in the reader's language.
   constructor(view, modules, words = wordsFor('en')) {
     this.view = view;
     this.modules = modules;
@@ -33,8 +33,10 @@ export class Session {
   // What the program (or the page on its behalf) writes on the console, where the cursor follows it.
   // The echo of the keys is shown by the typed input, which follows the cursor itself.
   written(run, text) {
-    run.cursor.advance(text);
-    this.view.write(text);
+    if (text !== '') {
+      run.cursor.advance(text);
+      this.view.write(text);
+    }
   }
 
   // The console's width has changed.
@@ -81,8 +83,8 @@ export class Session {
       this.end(run, words.notLoaded(name, error.message));
       return;
     }
-    if (this.run !== run) {
-      return;
+    if (this.run !== run || run.ended) {
+      return; // another run began, or this one was interrupted, while the program loaded
     }
     run.program = runProgram(module, { name, descriptors: this.descriptors(run, given !== null), sliceMs });
     sayWhileCurrent(words.running(name));
@@ -120,27 +122,30 @@ export class Session {
       return {
         filetype: filetype.characterDevice,
         write: (bytes) => {
-          if (this.run === run) {
-            const text = decoder.decode(bytes);
-            this.written(run, text);
-            if (fd === 1) {
-              run.output += text;
-              run.listingReader.add(text);
-            } else {
-              run.errors += text;
-            }
+          if (this.run !== run) {
+            return 0;
           }
+          const text = decoder.decode(bytes);
+          if (fd === 2) {
+            this.written(run, text);
+            run.errors += text;
+            return 0;
+          }
+          run.output += text;
+          // Each prompt is followed by the line the program reads for it, where the input shows it.
+          let from = 0;
+          for (const end of run.listingReader.add(text)) {
+            const at = indexWithEscapes(text, end);
+            this.written(run, text.slice(from, at));
+            run.input.prompted();
+            from = at;
+          }
+          this.written(run, text.slice(from));
           return 0;
         },
       };
     };
     return [input, output(1), output(2)];
-  }
-
-  // The listings `name` writes when it reads `input` (bytes) to its end, run apart from the
-  // console, until `signal` says they are no longer wanted: see replay.js.
-  async replay(name, input, signal) {
-    return replay(await this.modules.compiled(name), name, input, signal);
   }
 
   // The run is over: no more input is taken, and how it ended is said in the status and on the
@@ -164,7 +169,7 @@ export class Session {
     }
     if (run.ended) {
       if (/[\r\n]/.test(data)) {
-        this.start(run.name);
+        this.view.restart(run.name);
       }
       return;
     }

@@ -10,7 +10,7 @@ import { expectedShape } from './expected_shape.mjs';
 const page = process.env.PAGE_DIR ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'web');
 const load = (file) => import(pathToFileURL(join(page, file)).href);
 const { CursorColumn } = await load('cursor.js');
-const { TypedInput } = await load('inputs.js');
+const { TypedInput } = await load('typed_input.js');
 const { WAIT } = await load('wasi_calls.js');
 const { ListingReader, shapeOf, labelOf } = await load('listing.js');
 const { layoutTree, mostDrawn } = await load('layout.js');
@@ -18,7 +18,10 @@ const { svgOf } = await load('drawing.js');
 const { levelsNote } = await load('tree_text.js');
 const { wordsFor } = await load('words.js');
 
-// A console of `columns` columns with `prompt` shown; `keys` typed (each string one event); what
+const endOfInputControl = Symbol('the End of input control');
+
+// A console of `columns` columns with `prompt` shown; `keys` typed (each string one event, or the
+// End of input control); what
 // the program reads, line by line, and a model screen's last row as the echo leaves it.
 function typed(keys, { prompt = 'P: ', columns = 80 } = {}) {
   const screen = new ScreenModel(columns);
@@ -28,7 +31,11 @@ function typed(keys, { prompt = 'P: ', columns = 80 } = {}) {
   const input = new TypedInput((text) => screen.write(text), cursor);
   const read = [];
   for (const k of keys) {
-    input.keys(k);
+    if (k === endOfInputControl) {
+      input.endInput();
+    } else {
+      input.keys(k);
+    }
     for (let bytes = input.take(1 << 16); bytes !== WAIT; bytes = input.take(1 << 16)) {
       read.push(new TextDecoder().decode(bytes));
       if (bytes.length === 0) {
@@ -39,11 +46,13 @@ function typed(keys, { prompt = 'P: ', columns = 80 } = {}) {
   return { read, screen: screen.text() };
 }
 
-// Just enough of a terminal to check what the echo draws: printing with wrap, CR, LF, cursor up,
-// forward, erase to the end of the screen.
+// Just enough of a terminal to check what the echo and the programs draw: printing with wrap, CR,
+// LF (also a CR with `convertEol`, as the page's console has it), cursor home, up and forward,
+// erase to the end of the screen or all of it; colours are left out.
 class ScreenModel {
-  constructor(columns) {
+  constructor(columns, { convertEol = false } = {}) {
     this.columns = columns;
+    this.convertEol = convertEol;
     this.rows = [[]];
     this.row = 0;
     this.column = 0;
@@ -57,13 +66,19 @@ class ScreenModel {
         this.column = 0;
         this.full = false;
       } else if (c === '\n') {
+        this.column = this.convertEol ? 0 : this.column;
         this.row++;
         this.rows[this.row] ??= [];
         this.full = false;
       } else if (c === '\x1b') {
         const m = /^\x1b\[(\d*)([A-Za-z])/.exec(text.slice(i));
         const n = Number(m[1]) || 1;
-        if (m[2] === 'A') {
+        if (m[2] === 'H') {
+          this.row = 0;
+          this.column = 0;
+        } else if (m[2] === 'J' && Number(m[1]) >= 2) {
+          this.rows = this.rows.map(() => []);
+        } else if (m[2] === 'A') {
           this.row = Math.max(0, this.row - n);
         } else if (m[2] === 'C') {
           this.column = Math.min(this.columns - 1, this.column + n);
@@ -118,6 +133,13 @@ test('the keys reach the program as at a terminal, and the screen shows what it 
     { name: 'Ctrl-Z sends byte 26', keys: ['7', '\x1a'], read: ['7\x1a'], screen: 'P: 7^Z' },
     { name: 'Backspace on an empty line', keys: ['\x7f', '3', '\r'], read: ['3\n'], screen: 'P: 3' },
     { name: 'a wide character', keys: ['\u4e2d', '\x7f', 'a', '\r'], read: ['a\n'], screen: 'P: a' },
+    // Enter as a phone's keyboard or an input method may send it: CR LF, one Enter, even in two events.
+    { name: 'CR LF is one Enter', keys: ['1\r\n2\r\n'], read: ['1\n', '2\n'], screen: 'P: 1' },
+    { name: 'CR, then LF', keys: ['1', '\r', '\n', '2', '\n'], read: ['1\n', '2\n'], screen: 'P: 1' },
+    { name: 'LF alone is Enter', keys: ['3\n\n'], read: ['3\n', '\n'], screen: 'P: 3' },
+    // The End of input control: the line being typed, then the end, in one press.
+    { name: 'End of input after text', keys: ['7', endOfInputControl], read: ['7\n', ''], screen: 'P: 7' },
+    { name: 'End of input on an empty line', keys: [endOfInputControl], read: [''], screen: 'P:' },
   ];
   for (const c of cases) {
     const { read, screen } = typed(c.keys);
@@ -274,4 +296,87 @@ test('the layout gives each empty child place, between the nodes beside it, and 
     const roomy = layoutTree(nodes, 'avl', measure, { slotWidth: 28 });
     assert.ok(roomy.width >= plain.width + 28 * (nodes.length + 1), `${what}: the room is given`);
   }
+});
+
+// The console's screen at the end of a whole session of `program` under the page's Session: the
+// lines typed one by one, or the input given as a file's bytes.
+async function sessionScreen(program, { typed: lines, given = null }) {
+  const { readFileSync } = await import('node:fs');
+  const { Session } = await load('session.js');
+  const screen = new ScreenModel(80, { convertEol: true });
+  const view = {
+    write: (t) => screen.write(t),
+    columns: () => 80,
+    status: () => {},
+    listing: () => {},
+    restart: () => {},
+  };
+  const modules = { compiled: async (name) => WebAssembly.compile(readFileSync(join(page, `${name}.wasm`))) };
+  const session = new Session(view, modules, wordsFor('en'));
+  const running = session.start(program, given);
+  for (const line of lines ?? []) {
+    session.keys(`${line}\r`);
+  }
+  await running;
+  await new Promise((resolve) => setTimeout(resolve, 0)); // the console takes what it is given in a microtask
+  return screen.text();
+}
+
+test('a session given as a file shows what the same session typed shows, the count line included', async () => {
+  const sessions = [
+    { program: 'avl-count', lines: ['3', '1', '2', '3'] },
+    { program: 'avl-insert-remove', lines: ['3', '1', '2', '3', '2', '9', ''] },
+    { program: 'balanced-tree', lines: ['3', 'A', ' ', '\u00e7'] },
+  ];
+  for (const { program, lines } of sessions) {
+    const typedScreen = await sessionScreen(program, { typed: lines });
+    const given = new TextEncoder().encode(lines.map((line) => `${line}\n`).join(''));
+    const givenScreen = await sessionScreen(program, { given });
+    // The last line says how the run ended; a file's run ends its last line itself.
+    const dialogue = (text) => text.split('\n').slice(0, -1).join('\n').replace(/\n+$/, '');
+    assert.equal(dialogue(givenScreen), dialogue(typedScreen), program);
+    assert.match(givenScreen, /^\S.*: 3\n/, `${program}: the count after its prompt on the first line`);
+  }
+  // Windows line ends in the file change nothing on the screen.
+  const crlf = new TextEncoder().encode('2\r\n7\r\n5\r\n');
+  assert.equal(
+    (await sessionScreen('avl-count', { given: crlf })).split('\n').slice(0, 3).join('\n'),
+    'Indique o numero de nos a ler (0=fim): 2\nForneca o no 1: 7\nForneca o no 2: 5',
+  );
+});
+
+test('Ctrl-C while the program loads stops it from starting; Enter after the end restarts as the page does', async () => {
+  const { readFileSync } = await import('node:fs');
+  const { Session } = await load('session.js');
+  let release;
+  const loading = new Promise((resolve) => {
+    release = resolve;
+  });
+  const modules = {
+    compiled: async (name) => {
+      await loading;
+      return WebAssembly.compile(readFileSync(join(page, `${name}.wasm`)));
+    },
+  };
+  const written = [];
+  const restarted = [];
+  const view = {
+    write: (t) => written.push(t),
+    columns: () => 80,
+    status: () => {},
+    listing: () => {},
+    restart: (name) => restarted.push(name),
+  };
+  const session = new Session(view, modules, wordsFor('en'));
+  const running = session.start('avl-count');
+  session.keys('\x03');
+  release();
+  await running;
+  await new Promise((resolve) => setTimeout(resolve, 50));
+  const shown = written.join('');
+  assert.match(shown, /\^C.*avl-count interrupted by Ctrl-C: status 130/s);
+  assert.doesNotMatch(shown, /Indique/, 'the program never started, so never cleared what was said');
+  assert.equal(session.run.exitStatus, 130);
+  session.keys('\r');
+  assert.deepEqual(restarted, ['avl-count'], 'Enter after the end takes the page’s own way to start');
 });

@@ -385,6 +385,11 @@ function checksFor(b, engine) {
         const s = await until((t) => t.ended && t.step.count === 7, 'the replayed session', 20000);
         // From a link the input is a file, after which the program ends its last line itself.
         assert.equal(s.output, `${session.output}\n`);
+        // On the screen, each line after the prompt that reads it, as typed; the last line says how
+        // the run ended.
+        const dialogue = (screen) => screen.split('\n').slice(0, -1).join('\n').replace(/\n+$/, '');
+        assert.equal(dialogue(s.screen), dialogue(session.screen));
+        assert.match(s.screen, /^Indique o numero de nos a ler \(<enter>=fim\): 5\nForneca o no 1: 40\n/);
         assert.equal(s.output, nativeOutputAtTerminal('avl-insert-remove', `${typed.join('\n')}\n`));
         assert.equal(s.program, 'avl-insert-remove');
         await drawingMatches(expected[6], 'the replayed tree 7');

@@ -1,19 +1,22 @@
-// A program's standard input at the page's console: what is typed (TypedInput), or bytes given
-// whole, a file's or a link's (GivenInput). Both answer the program's reads the same way: `take`
-// gives the bytes of one line at most, an empty array at the end of the input, or WAIT when no
-// line is there yet, and `arrival()` is kept once `take` has something else to give.
+// What is typed at the page's console, as a program's standard input, taken as a terminal, in
+// the mode a shell leaves, takes it: Enter sends the line, Backspace erases, Ctrl-D on an empty
+// line ends the input (after text it sends the text without a line end), Ctrl-Z sends byte 26,
+// the end of the input on the Windows console and for the programs everywhere, and keys that send
+// escape sequences type nothing. Keys are taken when the program reads, as many as make one line,
+// and echoed then: a paste of many lines is read as a file would be, each line echoed after the
+// prompt that asks for it, so that a pasted session reads like a typed one.
 //
-// What is typed is taken as a terminal, in the mode a shell leaves, takes it: Enter sends the
-// line, Backspace erases, Ctrl-D on an empty line ends the input (after text it sends the text
-// without a line end), Ctrl-Z sends byte 26, the end of the input on the Windows console and for
-// the programs everywhere, and keys that send escape sequences type nothing. Keys are taken when
-// the program reads, as many as make one line, and echoed then: a paste of many lines is read as a
-// file would be, each line echoed after the prompt that asks for it, so that a pasted session reads
-// like a typed one.
+// Both inputs of a run (this, and given_input.js for a file's bytes) answer the program's reads
+// the same way: `take` gives the bytes of one line at most, an empty array at the end of the
+// input, or WAIT when no line is there yet, and `arrival()` is kept once `take` has something else
+// to give; `prompted()` says that the program has written a prompt.
 import { caret, csiEnd } from './console_text.js';
 import { LineEditor } from './line_editor.js';
-import { encodeText, Utf8Stream } from './text_codecs.js';
+import { encodeText } from './text_codecs.js';
 import { WAIT } from './wasi_calls.js';
+
+// What the End of input control puts among the keys.
+const endOfInputControl = Symbol('end of input');
 
 export class TypedInput {
   // `echo(text)` shows on the console what the keys draw there; `cursor`, a CursorColumn, follows
@@ -27,24 +30,36 @@ export class TypedInput {
     this.line = new LineEditor(cursor);
     this.ready = null; // a line sent and not yet taken whole by the program
     this.endOfInput = false; // Ctrl-D on an empty line, not yet read as the end
+    this.endAfterLine = false; // the end of input is due once the line sent is read
+    this.afterCarriageReturn = false; // the last key was CR, whose LF after it is the same Enter
     this.closed = false;
     this.wakers = []; // the program's wait for the next key, to be kept when it comes
   }
 
   // The keys `data`, as the console gives them (a key, or a whole paste).
   keys(data) {
-    if (this.closed || data.length === 0) {
+    if (data.length > 0) {
+      this.queue(data);
+    }
+  }
+
+  queue(keys) {
+    if (this.closed) {
       return;
     }
-    this.keysWaiting.push(data);
+    this.keysWaiting.push(keys);
     for (const wake of this.wakers.splice(0)) {
       wake();
     }
   }
 
-  // The end-of-input control: what Ctrl-D does.
+  // What is typed is shown as it is taken, after whatever the program wrote before.
+  prompted() {}
+
+  // The End of input control ends the input at once, after the line being typed, if any, as Enter
+  // then Ctrl-D would (Ctrl-D alone sends a line's text without its line end).
   endInput() {
-    this.keys('\x04');
+    this.queue(endOfInputControl);
   }
 
   // After the program: keys are no longer taken, nor echoed.
@@ -67,6 +82,10 @@ export class TypedInput {
     if (this.ready) {
       const part = this.ready.subarray(0, size);
       this.ready = part.length < this.ready.length ? this.ready.subarray(part.length) : null;
+      if (!this.ready && this.endAfterLine) {
+        this.endAfterLine = false;
+        this.endOfInput = true;
+      }
       return part;
     }
     if (this.endOfInput) {
@@ -85,6 +104,17 @@ export class TypedInput {
     };
     while (!this.ready && !this.endOfInput && this.keysWaiting.length > 0) {
       const data = this.keysWaiting[0];
+      if (data === endOfInputControl) {
+        this.keysWaiting.shift();
+        if (this.line.empty) {
+          this.endOfInput = true;
+        } else {
+          show('\r\n');
+          this.send('\n');
+          this.endAfterLine = true;
+        }
+        continue;
+      }
       let i = this.keyAt;
       for (; i < data.length && !this.ready && !this.endOfInput; i++) {
         i = this.key(data, i, show);
@@ -104,6 +134,11 @@ export class TypedInput {
   // The key at `data[i]`; returns the index of its last character.
   key(data, i, show) {
     const c = data[i];
+    const afterCarriageReturn = this.afterCarriageReturn;
+    this.afterCarriageReturn = c === '\r';
+    if (c === '\n' && afterCarriageReturn) {
+      return i; // CR LF, as a phone's keyboard or an input method may send Enter: one Enter
+    }
     if (c === '\r' || c === '\n') {
       show('\r\n');
       this.send('\n');
@@ -145,44 +180,4 @@ function skipEscape(data, i) {
     return Math.min(i + 2, data.length - 1);
   }
   return next === undefined ? i : i + 1;
-}
-
-// Input given whole (a file, a link's session), read as `program < file` reads it: a line at a
-// time, so that each line is shown on the console after the prompt that asks for it. Keys are not
-// taken. A line is shown as read, its controls in caret notation (^Z), carriage returns left out.
-export class GivenInput {
-  constructor(bytes, show) {
-    this.bytes = bytes;
-    this.at = 0;
-    this.show = show;
-    this.decoder = new Utf8Stream();
-  }
-
-  take(size) {
-    const lineEnd = this.bytes.indexOf(10, this.at);
-    const end = Math.min(lineEnd < 0 ? this.bytes.length : lineEnd + 1, this.at + size);
-    const part = this.bytes.subarray(this.at, end);
-    this.at = end;
-    if (part.length > 0) {
-      this.show(
-        this.decoder
-          .decode(part)
-          .replace(/\r/g, '')
-          .replace(/[\x00-\x08\x0b-\x1f\x7f]/g, caret),
-      );
-    }
-    return part;
-  }
-
-  arrival() {
-    return Promise.resolve();
-  }
-
-  keys() {}
-
-  endInput() {
-    this.at = this.bytes.length;
-  }
-
-  close() {}
 }
