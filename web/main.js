@@ -125,17 +125,22 @@ byId('copy-session').addEventListener('click', async () => {
 byId('save-session').addEventListener('click', () => {
   saveFile(`${programName()}-session.txt`, new Blob([consoleView.text() + '\n'], { type: 'text/plain;charset=utf-8' }));
 });
-for (const [button, save, extension] of [
-  ['save-svg', saveSvg, 'svg'],
-  ['save-png', savePng, 'png'],
-]) {
-  byId(button).addEventListener('click', () => {
-    const drawing = view.drawingShown();
-    if (drawing) {
-      save(`${programName()}-tree.${extension}`, drawing.markup, '#tree');
-    }
-  });
-}
+byId('save-svg').addEventListener('click', () => {
+  const drawing = view.drawingShown();
+  if (drawing) {
+    saveSvg(`${programName()}-tree.svg`, drawing.markup, '#tree');
+  }
+});
+byId('save-png').addEventListener('click', async () => {
+  const drawing = view.drawingShown();
+  if (drawing && !(await savePng(`${programName()}-tree.png`, drawing.markup, '#tree').catch(() => false))) {
+    say(words.pngTooLarge);
+  }
+});
+const bytesRead = () => session.run?.bytesRead.bytes() ?? new Uint8Array(0);
+byId('save-input').addEventListener('click', () => {
+  saveFile(`${programName()}-input.txt`, new Blob([bytesRead()], { type: 'text/plain' }));
+});
 
 // A file's bytes given to the program as its input, as `program < file` gives them: from the
 // file picker, or a file dropped on the console.
@@ -168,7 +173,7 @@ consoleView.element.addEventListener('drop', (event) => {
 
 // A link that replays the session: the program and what it has read, in the fragment.
 byId('copy-link').addEventListener('click', async () => {
-  const read = session.run?.bytesRead.bytes() ?? new Uint8Array(0);
+  const read = bytesRead();
   const fragment = linkFragment(programName(), read);
   if (fragment === null) {
     say(words.tooLong(read.length, longestLinkInput));
@@ -176,7 +181,9 @@ byId('copy-link').addEventListener('click', async () => {
   }
   const url = `${pageAddress()}#${fragment}`;
   history.replaceState(null, '', url);
-  say((await copyText(url)) ? words.linkCopied : words.linkInAddress);
+  const copied = await copyText(url);
+  // A page opened from the disk has an address on this computer alone.
+  say(location.protocol === 'file:' ? words.linkOnlyHere(copied) : copied ? words.linkCopied : words.linkInAddress);
 });
 
 exposeForTests({ session, view, consoleView, status, runs: () => runs });

@@ -1,5 +1,6 @@
 // What the page hands out: text onto the clipboard, a file to save, and the tree's drawing as a
 // file of its own, SVG or PNG.
+import { labelSize } from './layout.js';
 
 // Text onto the clipboard: the asynchronous clipboard where the browser offers it, else a copy
 // from a selected text area. True when copied.
@@ -69,20 +70,44 @@ export function saveSvg(name, markup, scope) {
   saveFile(name, new Blob([drawingFile(markup, scope).markup], { type: 'image/svg+xml' }));
 }
 
-export function savePng(name, markup, scope) {
+// A canvas has a largest size, which varies by browser: sides of 16,000 pixels and an area of
+// 16,777,216 (Safari's on a phone) are made everywhere. A larger tree is scaled down to fit, as far
+// as its labels stay legible.
+const largestSide = 16000;
+const largestArea = 16777216;
+export const smallestLabel = 10; // pixels
+
+// The scale at which a drawing `width` by `height` becomes a PNG, or null when its labels would be
+// smaller than `smallestLabel`.
+export function pngScale(width, height) {
+  const scale = Math.min(2, largestSide / width, largestSide / height, Math.sqrt(largestArea / (width * height)));
+  return labelSize * scale >= smallestLabel ? scale : null;
+}
+
+// Saves the drawing as a PNG; false when the browser cannot make it large enough to be legible.
+export async function savePng(name, markup, scope) {
   const file = drawingFile(markup, scope);
-  // A canvas has a largest size; a wider tree is scaled down to it.
-  const scale = Math.min(2, 16000 / file.width, 16000 / file.height);
+  const scale = pngScale(file.width, file.height);
+  if (scale === null) {
+    return false;
+  }
   const image = new Image();
-  image.onload = () => {
-    const canvas = document.createElement('canvas');
-    canvas.width = Math.ceil(file.width * scale);
-    canvas.height = Math.ceil(file.height * scale);
-    const context = canvas.getContext('2d');
-    context.fillStyle = '#fff';
-    context.fillRect(0, 0, canvas.width, canvas.height);
-    context.drawImage(image, 0, 0, canvas.width, canvas.height);
-    canvas.toBlob((blob) => blob && saveFile(name, blob), 'image/png');
-  };
-  image.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(file.markup)}`;
+  await new Promise((resolve, reject) => {
+    image.onload = resolve;
+    image.onerror = reject;
+    image.src = `data:image/svg+xml;charset=utf-8,${encodeURIComponent(file.markup)}`;
+  });
+  const canvas = document.createElement('canvas');
+  canvas.width = Math.ceil(file.width * scale);
+  canvas.height = Math.ceil(file.height * scale);
+  const context = canvas.getContext('2d');
+  context.fillStyle = '#fff';
+  context.fillRect(0, 0, canvas.width, canvas.height);
+  context.drawImage(image, 0, 0, canvas.width, canvas.height);
+  const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+  if (!blob) {
+    return false;
+  }
+  saveFile(name, blob);
+  return true;
 }

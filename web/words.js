@@ -51,6 +51,7 @@ const en = {
     savePng: 'Save drawing (PNG)',
     openFile: 'Open input file',
     copyLink: 'Copy link',
+    saveInput: 'Save input',
     noscript: 'The programs run as WebAssembly, which needs JavaScript.',
   },
   emptyCaption: 'The tree is drawn here after each listing.',
@@ -91,6 +92,13 @@ const en = {
   copyFailed: 'The browser did not let the page copy; Save session keeps the text.',
   linkCopied: 'The link is on the clipboard.',
   linkInAddress: 'The link is in the address bar; copy it from there.',
+  linkOnlyHere: (copied) =>
+    `${copied ? 'The link is on the clipboard' : 'The link is in the address bar'}, but this page was opened from ` +
+    "this computer's disk: the link opens the session only in this file, on this computer. To send the session, " +
+    'send the page with its input (Save input), which Open input file runs.',
+  pngTooLarge:
+    'The browser cannot make a picture of this tree with legible labels: it is too large. Save drawing (SVG) ' +
+    'keeps it whole, to open in a browser or a drawing program.',
   tooLong: (bytes, most) =>
     `The input is too long for a link: ${bytes} bytes, where a link carries ${most}. Save session keeps it.`,
   replaying: (name) => `Replaying ${name} from the link.`,
@@ -129,6 +137,7 @@ const ptBR = {
     savePng: 'Salvar desenho (PNG)',
     openFile: 'Abrir arquivo de entrada',
     copyLink: 'Copiar link',
+    saveInput: 'Salvar entrada',
     noscript: 'Os programas rodam como WebAssembly, que precisa de JavaScript.',
   },
   emptyCaption: 'A árvore é desenhada aqui após cada listagem.',
@@ -178,6 +187,13 @@ const ptBR = {
   copyFailed: 'O navegador não deixou a página copiar; Salvar sessão guarda o texto.',
   linkCopied: 'O link está na área de transferência.',
   linkInAddress: 'O link está na barra de endereços; copie-o de lá.',
+  linkOnlyHere: (copied) =>
+    `${copied ? 'O link está na área de transferência' : 'O link está na barra de endereços'}, mas esta página ` +
+    'foi aberta do disco deste computador: o link só abre a sessão neste arquivo, neste computador. Para enviar a ' +
+    'sessão, envie a página com a entrada (Salvar entrada), que Abrir arquivo de entrada executa.',
+  pngTooLarge:
+    'O navegador não consegue fazer uma imagem desta árvore com rótulos legíveis: ela é grande demais. Salvar ' +
+    'desenho (SVG) a guarda inteira, para abrir num navegador ou num programa de desenho.',
   tooLong: (bytes, most) =>
     `A entrada é longa demais para um link: ${bytes} bytes, e um link leva ${most}. Salvar sessão a guarda.`,
   replaying: (name) => `Repetindo ${name} a partir do link.`,

@@ -380,3 +380,32 @@ test('Ctrl-C while the program loads stops it from starting; Enter after the end
   session.keys('\r');
   assert.deepEqual(restarted, ['avl-count'], 'Enter after the end takes the page’s own way to start');
 });
+
+test('a drawing saved as PNG keeps its labels legible, or is not made', async () => {
+  const { pngScale, smallestLabel } = await load('save_and_copy.js');
+  const measure = (text) => 8.4 * Array.from(text).length;
+  const made = [];
+  for (const count of [3, 31, 127, 255, 511, 1023]) {
+    const nodes = Array.from({ length: count }, (_, i) => ({ depth: 0, key: String(-2147483648 + i), count: 1 }));
+    // A perfectly balanced shape: each node's depth from its place in order.
+    const depthOf = (i, from, to, depth) => {
+      const middle = Math.floor((from + to) / 2);
+      return i === middle
+        ? depth
+        : i < middle
+          ? depthOf(i, from, middle, depth + 1)
+          : depthOf(i, middle + 1, to, depth + 1);
+    };
+    nodes.forEach((node, i) => {
+      node.depth = depthOf(i, 0, count, 0);
+    });
+    const { width, height } = layoutTree(nodes, 'avl', measure);
+    const scale = pngScale(width, height);
+    if (scale !== null) {
+      assert.ok(14 * scale >= smallestLabel, `${count} nodes: labels ${14 * scale} px`);
+      assert.ok(width * scale <= 16000 && height * scale <= 16000 && width * height * scale * scale <= 16777216);
+      made.push(count);
+    }
+  }
+  assert.deepEqual(made, [3, 31, 127], 'a class-size tree is saved; the largest are said to be too large');
+});

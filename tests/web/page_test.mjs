@@ -575,6 +575,10 @@ function checksFor(b, engine) {
         assert.equal(png.name, 'avl-count-tree.png');
         assert.deepEqual(png.bytes.slice(0, 8), [137, 80, 78, 71, 13, 10, 26, 10], 'a PNG file');
         assert.ok(png.bytes.length > 1000, `a PNG of ${png.bytes.length} bytes`);
+        await b.click('#save-input');
+        const input = await savedFile(3);
+        assert.equal(input.name, 'avl-count-input.txt');
+        assert.equal(Buffer.from(input.bytes).toString('utf8'), '3\n3\n1\n2\n', 'the input as the program read it');
       });
 
       await check('an input too long for a link is said, not cut', async () => {
@@ -586,6 +590,18 @@ function checksFor(b, engine) {
         const s = await until((t) => /too long for a link/.test(t.status), 'the refusal');
         assert.match(s.status, /\d+ bytes, where a link carries 32768/);
         assert.equal(await b.evaluate(() => location.hash), '', 'no link made');
+      });
+    },
+
+    // Opened from the disk, a link leads to this file on this computer alone, which Copy link says.
+    async linkFromDisk() {
+      await check('from the disk, Copy link says that the link opens the session here alone', async () => {
+        await choose('avl-count');
+        await typeLines(['1', '5']);
+        await until(ended, 'the listing');
+        await b.click('#copy-link');
+        const s = await until((t) => /link/.test(t.status), 'the link said');
+        assert.match(s.status, /opens the session only in this file, on this computer.*\(Save input\)/);
       });
     },
 
@@ -935,6 +951,7 @@ for (const engine of onlySteps ? [] : chosen) {
     pageUrl = pathToFileURL(join(site, 'balanced-trees.html')).href;
     await b.goto(pageUrl);
     await checks.dialogues('one-file');
+    await checks.linkFromDisk();
     await checks.drawings();
     await check('nothing is fetched', async () => {
       const fetched = await b.evaluate(() =>
