@@ -65,7 +65,7 @@ for (let run = 0; run < runs; run++) {
     const page = await browser.newPage();
     const start = Date.now();
     await page.goto(server.url);
-    await page.waitForFunction(() => window.pageState?.(false).output.endsWith(': '), null, { polling: 5 });
+    await page.waitForFunction(() => window.pageState?.(false).outputTail.endsWith(': '), null, { polling: 5 });
     firstPrompt.push(Date.now() - start);
     await page.evaluate(() => {
       window.longestTask = 0;
@@ -111,7 +111,7 @@ for (let run = 0; run < runs; run++) {
 async function session(count) {
   const page = await browser.newPage();
   await page.goto(server.url);
-  await page.waitForFunction(() => window.pageState?.(false).output.endsWith(': '), null, { polling: 5 });
+  await page.waitForFunction(() => window.pageState?.(false).outputTail.endsWith(': '), null, { polling: 5 });
   await page.evaluate((text) => {
     const data = new DataTransfer();
     data.setData('text/plain', text);

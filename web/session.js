@@ -16,6 +16,7 @@ import { wordsFor } from './words.js';
 
 export const interruptedStatus = 130; // what a shell reports for a program ended by Ctrl-C
 const sliceMs = 20; // the longest stretch a program runs before the page has its turn
+const outputTailLength = 64;
 
 export class Session {
   // `view` has write(text) for the console (called once a piece of output or echo, which it may
@@ -28,6 +29,7 @@ export class Session {
     this.modules = modules;
     this.words = words;
     this.run = null;
+    this.keepOutput = false; // whether a run keeps all it writes (for the page's tests)
   }
 
   // What the program (or the page on its behalf) writes on the console, where the cursor follows it.
@@ -54,8 +56,12 @@ export class Session {
     const run = {
       name,
       kind: programs[name],
-      output: '',
-      errors: '',
+      // What the run writes is shown and let go: only its length and its end are kept, and the whole
+      // of it when asked for, so that a long session's memory grows with its tree alone.
+      outputLength: 0,
+      outputTail: '',
+      output: this.keepOutput ? '' : null,
+      errors: this.keepOutput ? '' : null,
       exitStatus: undefined,
       ended: false,
       program: null,
@@ -128,10 +134,16 @@ export class Session {
           const text = decoder.decode(bytes);
           if (fd === 2) {
             this.written(run, text);
-            run.errors += text;
+            if (run.errors !== null) {
+              run.errors += text;
+            }
             return 0;
           }
-          run.output += text;
+          run.outputLength += text.length;
+          run.outputTail = (run.outputTail + text).slice(-outputTailLength);
+          if (run.output !== null) {
+            run.output += text;
+          }
           // Each prompt is followed by the line the program reads for it, where the input shows it.
           let from = 0;
           for (const end of run.listingReader.add(text)) {

@@ -1,12 +1,29 @@
-// What the page's own tests and benchmark read and do, on `window`: the run's state, a step taken
-// as the reader takes it, and the console's selection.
+// What the page's own tests and benchmark read and do, on `window`: the run's state (and all it
+// writes, when asked), a step taken as the reader takes it, and the console's selection.
 export function exposeForTests({ session, view, consoleView, status, runs }) {
   const { terminal } = consoleView;
+  // A run keeps all it writes only when a test asks, for the runs that start from then on in this
+  // tab, a link's run on a page loaded later included.
+  const keepKey = 'balanced-trees: keep output';
+  const storage = () => {
+    try {
+      return window.sessionStorage;
+    } catch {
+      return null; // storage the browser does not give a page from the disk
+    }
+  };
+  session.keepOutput = storage()?.getItem(keepKey) === 'yes';
+  window.pageKeepOutput = () => {
+    session.keepOutput = true;
+    storage()?.setItem(keepKey, 'yes');
+  };
   // The console's text is left out when `withScreen` is false, as it costs a walk of every row.
   window.pageState = (withScreen = true) => ({
     program: session.run?.name,
-    output: session.run?.output ?? '',
-    errors: session.run?.errors ?? '',
+    output: session.run?.output ?? null,
+    errors: session.run?.errors ?? null,
+    outputLength: session.run?.outputLength ?? 0,
+    outputTail: session.run?.outputTail ?? '',
     exitStatus: session.run?.exitStatus,
     ended: (session.run?.ended ?? false) && view.state().settled && consoleView.writesPending === 0,
     status: status.textContent,

@@ -319,6 +319,10 @@ async function sessionScreen(program, { typed: lines, given = null }) {
   }
   await running;
   await new Promise((resolve) => setTimeout(resolve, 0)); // the console takes what it is given in a microtask
+  // What the program wrote is shown and let go, but for its length and its end.
+  assert.equal(session.run.output, null);
+  assert.equal(session.run.errors, null);
+  assert.ok(session.run.outputLength > 0 && session.run.outputTail.length <= 64);
   return screen.text();
 }
 

@@ -94,7 +94,12 @@ async function check(name, body) {
 function checksFor(b, engine) {
   // A browser may say a page has loaded before its modules have run (WebKit does): until then
   // the page has no state.
-  const state = () => b.evaluate(() => (window.pageState ? window.pageState() : null));
+  // Each run from the first look on keeps all it writes, for the checks to compare.
+  const state = () =>
+    b.evaluate(() => {
+      window.pageKeepOutput?.();
+      return window.pageState ? window.pageState() : null;
+    });
   const until = async (predicate, what, timeoutMs = 15000) => {
     const start = Date.now();
     for (;;) {
@@ -108,7 +113,7 @@ function checksFor(b, engine) {
       await new Promise((resolve) => setTimeout(resolve, 50));
     }
   };
-  const prompted = (s) => s.output.endsWith(': ') && !s.ended;
+  const prompted = (s) => s.outputTail.endsWith(': ') && !s.ended;
   const ended = (s) => s.ended;
   const focused = () =>
     b.evaluate(() => {
@@ -132,12 +137,12 @@ function checksFor(b, engine) {
 
   async function typeLines(lines) {
     for (const line of lines) {
-      const before = (await state()).output.length;
+      const before = (await state()).outputLength;
       if (line) {
         await b.type(line);
       }
       await b.press('Enter');
-      await until((s) => s.output.length > before || s.ended, 'an answer to the line');
+      await until((s) => s.outputLength > before || s.ended, 'an answer to the line');
     }
   }
 
