@@ -1,3 +1,4 @@
+// @ts-check
 // The bytes a program has read, kept as they come: what a link to the session carries, and what
 // the steps run the program again on.
 export class BytesRead {

@@ -1,3 +1,4 @@
+// @ts-check
 // What happened at a step of the session, in the reader's words, and the marks it puts on the
 // drawing: the caption a student reads ("tree 3 of 3: after inserting 3 — single left rotation at
 // 1; moved: 1, 2."), the classes of the nodes that changed, and the name of each rotation, to be

@@ -1,3 +1,4 @@
+// @ts-check
 // What changed between two trees of a session, read from their listings alone: which key came or
 // went, whose count rose, which nodes moved, and the rotations that moved them. The page keeps no
 // tree of its own; it compares the shapes the program printed (who is whose parent, on which side).

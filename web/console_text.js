@@ -1,3 +1,4 @@
+// @ts-check
 // What the console's text holds besides printable characters, known once for the cursor, the keys
 // and the listing reader: escape sequences, and control characters in caret notation.
 

@@ -1,3 +1,4 @@
+// @ts-check
 // The page's console: xterm.js, sized to the page, with the keys as at a terminal where the
 // browser has its own use for them, and the text it shows.
 import { Terminal } from './xterm/xterm.js';

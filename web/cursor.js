@@ -1,3 +1,4 @@
+// @ts-check
 // Where the console's cursor stands, followed through everything written to it: its column, and
 // whether the row is full with the next character due on the next row (the terminal's pending
 // wrap). Knows the few controls the programs and the echo write.

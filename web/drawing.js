@@ -1,3 +1,4 @@
+// @ts-check
 // A tree's layout (layout.js) drawn as SVG: an edge from each node to each child laid out, each
 // node a rounded box with its label, and what the caller adds: the classes that mark what happened
 // to a node, a word under it (a rotation), a number beside it (a height, a balance factor).

@@ -1,3 +1,4 @@
+// @ts-check
 // A file's bytes (or a link's session) as a program's standard input; see typed_input.js for what
 // both inputs of a run answer.
 import { caret } from './console_text.js';

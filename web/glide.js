@@ -1,3 +1,4 @@
+// @ts-check
 // Each node of a new drawing glides from where it stood in the drawing before to its place now; a
 // new node fades in, and a node that left the tree fades out where it stood. Edges follow their
 // nodes. Nothing moves under prefers-reduced-motion.

@@ -1,3 +1,4 @@
+// @ts-check
 // A listing's tree laid out top-down, root at the top, as data: each node's place and size, and
 // each empty child place, where a key could go. Drawing it is the caller's (drawing.js draws it as
 // SVG, tree_text.js says it in words). Each node is as wide as its label and the nodes stand in the

@@ -1,3 +1,4 @@
+// @ts-check
 // The line being typed at the console, before Enter sends it: each key with what it shows, a tab
 // as the blanks up to the next tab stop, and Backspace, which erases the last key's mark however
 // the line has wrapped.

@@ -1,3 +1,4 @@
+// @ts-check
 // A link that replays a session: the program and its input, in the address's fragment (after #),
 // which a browser never sends to a server. The input is carried byte for byte: letters, digits and
 // - . _ ~ as they are, every other byte as %XX, so that any byte survives, CR LF and byte 26

@@ -1,3 +1,4 @@
+// @ts-check
 // The listings in what a program writes, read into trees. A listing line is a node: its depth is
 // the number of blanks before it, and the lines stand in the tree's order (left subtree, node,
 // right subtree). Nothing else is asked of the program, so a tree read here is exactly what the
@@ -134,6 +135,10 @@ export function shapeOf(nodes) {
 
 // The nodes of `shape` (as shapeOf gives it) in pre-order: the root, its left subtree, its right
 // one; only those for which `within(i)` holds, a node left out leaving out its subtree.
+/**
+ * @param {{ root: number, left: number[], right: number[] }} shape
+ * @param {(i: number) => boolean} [within]
+ */
 export function preorder({ root, left, right }, within = () => true) {
   const order = [];
   const stack = root >= 0 ? [root] : [];

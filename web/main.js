@@ -1,3 +1,4 @@
+// @ts-check
 // The page: the console and the drawing, wired to one Session. What the page does with a program
 // is in session.js, the console in console_view.js, the drawing in tree_view.js; here the parts
 // are made and joined to the page's buttons.
@@ -20,10 +21,10 @@ byId('serve-hint').remove(); // the modules have loaded: the hint does not apply
 // The page's words in the reader's language; the console keeps the programs' Portuguese.
 const words = wordsFor(navigator.languages ?? [], navigator.language);
 document.documentElement.lang = words.lang;
-for (const element of document.querySelectorAll('[data-w]')) {
+for (const element of /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('[data-w]'))) {
   element.textContent = words.static[element.dataset.w];
 }
-for (const element of document.querySelectorAll('[data-w-label]')) {
+for (const element of /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('[data-w-label]'))) {
   element.setAttribute('aria-label', words.static[element.dataset.wLabel]);
 }
 byId('legend').textContent = words.legend;
@@ -150,7 +151,7 @@ async function openInput(file) {
   start(name, { focus: true, given: bytes });
   say(words.opened(file.name, name));
 }
-const picker = byId('input-file');
+const picker = /** @type {HTMLInputElement} */ (byId('input-file'));
 byId('open-file').addEventListener('click', () => picker.click());
 picker.addEventListener('change', () => {
   if (picker.files[0]) {

@@ -1,3 +1,4 @@
+// @ts-check
 // The programs' compiled WebAssembly modules, compiled once a page. The page as one file carries
 // its programs, as base64 in blocks of their own; served as a folder, it downloads them, compiled
 // from the bytes rather than the stream, so that a host that serves .wasm files under another

@@ -1,3 +1,4 @@
+// @ts-check
 // The listings a program writes when it reads an input to its end, run apart from the console and
 // unseen: the steps of a session run the program again on its first keys. A run that is no longer
 // wanted is stopped at its next suspension, so that it costs nothing more.

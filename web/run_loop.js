@@ -1,3 +1,4 @@
+// @ts-check
 // A program run to its end. The program reads its input synchronously, as it does everywhere; the
 // page cannot block while it waits for the person, so the program is built suspendable (Binaryen's
 // Asyncify): a read that finds nothing unwinds the program's stack into the program's own memory,
@@ -22,7 +23,9 @@ function nextTask() {
 // Runs `module` (a compiled program) as `name` with `args` and `descriptors` (see wasi_calls.js).
 // Returns `finished`, a promise of the exit status (null once stopped), which fails when the
 // program traps; and `stop()`, which drops the program at its next suspension.
+/** @param {WebAssembly.Module} module */
 export function runProgram(module, { name, args = [], descriptors, sliceMs = Infinity }) {
+  /** @type {{ exports: any }} */
   let instance;
   let state = 'running'; // 'running', 'unwinding' (suspending), 'suspended', 'rewinding', 'stopped'
   let waitsFor = null; // the descriptor whose input is awaited, or null to wait for the next task only

@@ -1,3 +1,4 @@
+// @ts-check
 // What the page hands out: text onto the clipboard, a file to save, and the tree's drawing as a
 // file of its own, SVG or PNG.
 import { labelSize } from './layout.js';
@@ -43,7 +44,7 @@ function drawingStyle(scope) {
       continue; // a sheet the browser does not let the page read
     }
     for (const rule of sheetRules) {
-      if (rule.selectorText?.includes(`${scope} `)) {
+      if (rule instanceof CSSStyleRule && rule.selectorText.includes(`${scope} `)) {
         rules.push(rule.cssText.replaceAll(`${scope} `, ''));
       }
     }

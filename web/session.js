@@ -1,3 +1,4 @@
+// @ts-check
 // One session at the page's console: the program chosen, run with what is typed (or a file's
 // bytes) as its input and the console as its output; its listings read as they come; its status
 // said in words, and its failures too. Nothing here touches the page: `view` shows what happens.

@@ -1,3 +1,4 @@
+// @ts-check
 // Where the reader stands among a session's steps (1 for the first tree), whether the view follows
 // the dialogue (shows each new tree as it comes), and which step is being fetched: state alone, so
 // that the rules of Previous, Next and Newest are known apart from the page.

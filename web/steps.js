@@ -1,3 +1,4 @@
+// @ts-check
 // Every tree of a session, in order, for the reader to step through. The programs list the AVL
 // tree once after its last key; the tree after key k is the program's own listing when it is run
 // again on the count k and the first k keys (`replay(k, signal)`), asked for only when the reader

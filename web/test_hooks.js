@@ -1,7 +1,9 @@
+// @ts-check
 // What the page's own tests and benchmark read and do, on `window`: the run's state (and all it
 // writes, when asked), a step taken as the reader takes it, and the console's selection.
 export function exposeForTests({ session, view, consoleView, status, runs }) {
   const { terminal } = consoleView;
+  const hooks = /** @type {any} */ (window);
   // A run keeps all it writes only when a test asks, for the runs that start from then on in this
   // tab, a link's run on a page loaded later included.
   const keepKey = 'balanced-trees: keep output';
@@ -13,12 +15,12 @@ export function exposeForTests({ session, view, consoleView, status, runs }) {
     }
   };
   session.keepOutput = storage()?.getItem(keepKey) === 'yes';
-  window.pageKeepOutput = () => {
+  hooks.pageKeepOutput = () => {
     session.keepOutput = true;
     storage()?.setItem(keepKey, 'yes');
   };
   // The console's text is left out when `withScreen` is false, as it costs a walk of every row.
-  window.pageState = (withScreen = true) => ({
+  hooks.pageState = (withScreen = true) => ({
     program: session.run?.name,
     output: session.run?.output ?? null,
     errors: session.run?.errors ?? null,
@@ -32,8 +34,8 @@ export function exposeForTests({ session, view, consoleView, status, runs }) {
     runs: runs(),
     screen: withScreen ? consoleView.text() : undefined,
   });
-  window.pageSteps = { goTo: (i) => view.goTo(i, { byReader: true }) };
-  window.pageConsole = {
+  hooks.pageSteps = { goTo: (i) => view.goTo(i, { byReader: true }) };
+  hooks.pageConsole = {
     selectAll: () => terminal.selectAll(),
     clearSelection: () => terminal.clearSelection(),
     selection: () => terminal.getSelection(),

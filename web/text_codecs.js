@@ -1,3 +1,4 @@
+// @ts-check
 // Text to UTF-8 bytes and back. Most of what passes is a short piece of plain ASCII (a prompt, a
 // line of a paste), which skips TextEncoder's and TextDecoder's fixed cost per call: a paste of many
 // lines would pay it once a line.

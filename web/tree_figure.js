@@ -1,3 +1,4 @@
+// @ts-check
 // One step of the session drawn on the page: the tree, its marks and the rotations' names, the
 // numbers the reader chose to see on each node, the step's caption, the tree's title, what was
 // left out, the text version, the announcement, and the glide from the tree drawn before.
@@ -11,8 +12,15 @@ import { levelsNote, treeDescription, treeTitle } from './tree_text.js';
 export class TreeFigure {
   // `elements`: drawing, caption, stepCaption, text, changes, announce, onEachNode (a select).
   // `measure(text)`: a label's width in pixels.
-  constructor(elements, measure, words) {
-    Object.assign(this, elements);
+  /** @param {Record<string, HTMLElement>} elements */
+  constructor({ drawing, caption, stepCaption, text, changes, announce, onEachNode }, measure, words) {
+    this.drawing = drawing;
+    this.caption = caption;
+    this.stepCaption = stepCaption;
+    this.text = text;
+    this.changes = changes;
+    this.announce = announce;
+    this.onEachNode = /** @type {HTMLSelectElement} */ (onEachNode);
     this.measure = measure;
     this.words = words;
     this.gliding = null; // the drawing whose nodes are gliding
@@ -36,7 +44,7 @@ export class TreeFigure {
     this.drawn = null; // which step was drawn, and when
     delete this.drawing.dataset.nodes;
     // The reading order is the perfectly balanced tree's alone.
-    const order = this.onEachNode.querySelector('option[value="order"]');
+    const order = /** @type {HTMLOptionElement} */ (this.onEachNode.querySelector('option[value="order"]'));
     order.hidden = order.disabled = kind !== 'balanced';
     if (order.disabled && this.onEachNode.value === 'order') {
       this.onEachNode.value = '';

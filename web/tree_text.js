@@ -1,3 +1,4 @@
+// @ts-check
 // A tree in words, for whoever cannot see the drawing: a short sentence on it (its size and
 // root), what the layout left out, and the text version, each node with its children.
 import { preorder, spokenLabel } from './listing.js';

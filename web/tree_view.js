@@ -1,3 +1,4 @@
+// @ts-check
 // The session's trees on the page, and the steps between them: Previous, Next and Newest (and ←
 // and → on the drawing). The view follows the newest tree until the reader steps back
 // (step_navigator.js keeps where the reader stands); each step is worked out (steps.js) and drawn

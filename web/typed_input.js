@@ -1,3 +1,4 @@
+// @ts-check
 // What is typed at the page's console, as a program's standard input, taken as a terminal, in
 // the mode a shell leaves, takes it: Enter sends the line, Backspace erases, Ctrl-D on an empty
 // line ends the input (after text it sends the text without a line end), Ctrl-Z sends byte 26,

@@ -1,3 +1,4 @@
+// @ts-check
 // The WASI calls a program makes, over a table of descriptors. Nothing here knows where input
 // comes from or where output goes: each descriptor says so itself.
 //

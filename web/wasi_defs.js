@@ -1,3 +1,4 @@
+// @ts-check
 // WASI preview 1, as far as the programs use it: error numbers, file types, and where each field
 // of the records the calls fill stands. Every offset and size here is WASI's own, as its C library
 // reads them.

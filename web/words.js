@@ -1,3 +1,4 @@
+// @ts-check
 // The page's own words, in Brazilian Portuguese (the programs' language) and in English, for a
 // browser that asks for English first. The programs' texts are theirs and never translated.
 
