@@ -1,6 +1,6 @@
 // @ts-check
-// What is typed at the page's console, as a program's standard input, taken as a terminal, in
-// the mode a shell leaves, takes it: Enter sends the line, Backspace erases, Ctrl-D on an empty
+// What is typed at the page's console, as a program's standard input, taken as a terminal takes
+// it in the mode a shell leaves: Enter sends the line, Backspace erases, Ctrl-D on an empty
 // line ends the input (after text it sends the text without a line end), Ctrl-Z sends byte 26,
 // the end of the input on the Windows console and for the programs everywhere, and keys that send
 // escape sequences type nothing. Keys are taken when the program reads, as many as make one line,
@@ -26,7 +26,7 @@ export class TypedInput {
   constructor(echo, cursor) {
     this.echo = echo;
     this.cursor = cursor;
-    this.keysWaiting = []; // keys given and not yet looked at, as strings
+    this.keysWaiting = []; // keys given and not yet looked at: strings, or the End of input control
     this.keyAt = 0; // how far the first of them has been looked at
     this.line = new LineEditor(cursor);
     this.ready = null; // a line sent and not yet taken whole by the program
