@@ -2,7 +2,7 @@
 // One session at the page's console: the program chosen, run with what is typed (or a file's
 // bytes) as its input and the console as its output; its listings read as they come; its status
 // said in words, and its failures too. Nothing here touches the page: `view` shows what happens.
-import { caret, indexWithEscapes } from './console_text.js';
+import { caret } from './console_text.js';
 import { CursorColumn } from './cursor.js';
 import { BytesRead } from './bytes_read.js';
 import { GivenInput } from './given_input.js';
@@ -10,14 +10,11 @@ import { TypedInput } from './typed_input.js';
 import { ListingReader } from './listing.js';
 import { programs } from './programs.js';
 import { runProgram } from './run_loop.js';
-import { Utf8Stream } from './text_codecs.js';
-import { WAIT } from './wasi_calls.js';
-import { filetype } from './wasi_defs.js';
+import { runStreams } from './run_streams.js';
 import { wordsFor } from './words.js';
 
 export const interruptedStatus = 130; // what a shell reports for a program ended by Ctrl-C
 const sliceMs = 20; // the longest stretch a program runs before the page has its turn
-const outputTailLength = 64;
 
 export class Session {
   // `view` has write(text) for the console (called once a piece of output or echo, which it may
@@ -93,7 +90,14 @@ export class Session {
     if (this.run !== run || run.ended) {
       return; // another run began, or this one was interrupted, while the program loaded
     }
-    run.program = runProgram(module, { name, descriptors: this.descriptors(run, given !== null), sliceMs });
+    run.program = runProgram(module, {
+      name,
+      descriptors: runStreams(run, given !== null, {
+        current: () => this.run === run,
+        written: (text) => this.written(run, text),
+      }),
+      sliceMs,
+    });
     sayWhileCurrent(words.running(name));
     let exitStatus;
     try {
@@ -107,58 +111,6 @@ export class Session {
       run.exitStatus = exitStatus;
       this.end(run, words.ended(name, exitStatus));
     }
-  }
-
-  // The run's standard input, output and error: the input it was given (a file's, when `fromFile`),
-  // or what is typed; its output read for listings and shown, with its errors, on the console,
-  // while it is the session's run.
-  descriptors(run, fromFile) {
-    const input = {
-      filetype: fromFile ? filetype.regularFile : filetype.characterDevice,
-      read: (size) => {
-        const bytes = run.input.take(size);
-        if (bytes !== WAIT) {
-          run.bytesRead.append(bytes);
-        }
-        return bytes;
-      },
-      arrival: () => run.input.arrival(),
-    };
-    const output = (fd) => {
-      const decoder = new Utf8Stream();
-      return {
-        filetype: filetype.characterDevice,
-        write: (bytes) => {
-          if (this.run !== run) {
-            return 0;
-          }
-          const text = decoder.decode(bytes);
-          if (fd === 2) {
-            this.written(run, text);
-            if (run.errors !== null) {
-              run.errors += text;
-            }
-            return 0;
-          }
-          run.outputLength += text.length;
-          run.outputTail = (run.outputTail + text).slice(-outputTailLength);
-          if (run.output !== null) {
-            run.output += text;
-          }
-          // Each prompt is followed by the line the program reads for it, where the input shows it.
-          let from = 0;
-          for (const end of run.listingReader.add(text)) {
-            const at = indexWithEscapes(text, end);
-            this.written(run, text.slice(from, at));
-            run.input.prompted();
-            from = at;
-          }
-          this.written(run, text.slice(from));
-          return 0;
-        },
-      };
-    };
-    return [input, output(1), output(2)];
   }
 
   // The run is over: no more input is taken, and how it ended is said in the status and on the

@@ -1,0 +1,62 @@
+// @ts-check
+// A run's standard input, output and error, as the WASI descriptors the program reads and writes:
+// the input it was given (a file's, when `fromFile`) or what is typed, each byte read kept; its
+// output read for listings and shown, with its errors, on the console (`written`) while it is the
+// session's run (`current()`), each prompt followed by the line the program reads for it, where the
+// input shows it. What the run writes is let go but for its length and its end, and the whole of it
+// when the run was asked to keep it (`run.output` not null).
+import { indexWithEscapes } from './console_text.js';
+import { Utf8Stream } from './text_codecs.js';
+import { WAIT } from './wasi_calls.js';
+import { filetype } from './wasi_defs.js';
+
+const outputTailLength = 64;
+
+export function runStreams(run, fromFile, { current, written }) {
+  const input = {
+    filetype: fromFile ? filetype.regularFile : filetype.characterDevice,
+    read: (size) => {
+      const bytes = run.input.take(size);
+      if (bytes !== WAIT) {
+        run.bytesRead.append(bytes);
+      }
+      return bytes;
+    },
+    arrival: () => run.input.arrival(),
+  };
+  const output = (fd) => {
+    const decoder = new Utf8Stream();
+    return {
+      filetype: filetype.characterDevice,
+      write: (bytes) => {
+        if (!current()) {
+          return 0;
+        }
+        const text = decoder.decode(bytes);
+        if (fd === 2) {
+          written(text);
+          if (run.errors !== null) {
+            run.errors += text;
+          }
+          return 0;
+        }
+        run.outputLength += text.length;
+        run.outputTail = (run.outputTail + text).slice(-outputTailLength);
+        if (run.output !== null) {
+          run.output += text;
+        }
+        // Each prompt is followed by the line the program reads for it, where the input shows it.
+        let from = 0;
+        for (const end of run.listingReader.add(text)) {
+          const at = indexWithEscapes(text, end);
+          written(text.slice(from, at));
+          run.input.prompted();
+          from = at;
+        }
+        written(text.slice(from));
+        return 0;
+      },
+    };
+  };
+  return [input, output(1), output(2)];
+}
