@@ -129,12 +129,12 @@ byId('save-session').addEventListener('click', () => {
 byId('save-svg').addEventListener('click', () => {
   const drawing = view.drawingShown();
   if (drawing) {
-    saveSvg(`${programName()}-tree.svg`, drawing.markup, '#tree');
+    saveSvg(`${programName()}-tree.svg`, drawing, '#tree');
   }
 });
 byId('save-png').addEventListener('click', async () => {
   const drawing = view.drawingShown();
-  if (drawing && !(await savePng(`${programName()}-tree.png`, drawing.markup, '#tree').catch(() => false))) {
+  if (drawing && !(await savePng(`${programName()}-tree.png`, drawing, '#tree').catch(() => false))) {
     say(words.pngTooLarge);
   }
 });

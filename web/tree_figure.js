@@ -111,10 +111,8 @@ export class TreeFigure {
     this.drawn = { i: step.i, at: performance.now() };
   }
 
-  // The drawing shown, made anew from its layout (with no glide in it), or null.
+  // The drawing shown, its SVG markup made anew from its layout (with no glide in it), or null.
   drawingShown() {
-    return (
-      this.current && { markup: svgOf(this.current.layout, this.current.decorations), layout: this.current.layout }
-    );
+    return this.current && svgOf(this.current.layout, this.current.decorations);
   }
 }

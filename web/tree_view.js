@@ -120,7 +120,7 @@ export class TreeView {
     }
   }
 
-  // The drawing shown, made anew from its layout, or null.
+  // The drawing shown, its SVG markup made anew from its layout, or null.
   drawingShown() {
     return this.figure.drawingShown();
   }
