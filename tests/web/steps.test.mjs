@@ -22,7 +22,7 @@ const { Steps } = await load('steps.js');
 // Every listing the native avl-insert-remove writes for `keys` inserted, then `removals` removed.
 function nativeListings(keys, removals = []) {
   const input = [keys.length, ...keys, ...removals, ''].join('\n') + '\n';
-  const run = spawnSync(join(native, 'avl-insert-remove'), { input, detached: true });
+  const run = spawnSync(join(native, 'avl-insert-remove'), { input, detached: true, maxBuffer: 1 << 28 });
   assert.equal(run.status, 0, `avl-insert-remove on ${JSON.stringify(input)}`);
   const listings = [];
   const reader = new ListingReader('avl', (nodes) => listings.push(nodes));
@@ -437,4 +437,56 @@ test("a replay stopped while the program runs ends at the program's next suspens
   onRead = () => stopper.abort();
   await assert.rejects(replay(module, 'avl-count', input, stopper.signal), { name: 'AbortError' });
   assert.ok(reads < allReads / 2, `stopped after ${reads} of ${allReads} reads`);
+});
+
+test("a long session's removals: each tree as the program listed it, within the budget of nodes", async () => {
+  // Keys with repeats (a removal lowers a count), removals of keys not there, and the tree emptied.
+  let seed = 5;
+  const random = (n) => ((seed = (seed * 1103515245 + 12345) % 2147483648) >>> 8) % n;
+  const keys = Array.from({ length: 600 }, () => random(2000) - 1000);
+  const removals = [...keys, 999, ...keys.slice(0, 50)].sort(() => random(3) - 1);
+  const listings = nativeListings(keys, removals);
+  const nodeBudget = 2000;
+  const steps = new Steps('avl', () => Promise.reject(new Error('no insertion step is asked for here')), {
+    nodeBudget,
+  });
+  const largest = Math.max(...listings.map((nodes) => nodes.length));
+  for (const [r, nodes] of listings.entries()) {
+    steps.add(nodes, { absent: null, keyPrompts: keys.length });
+    assert.ok(steps.held <= nodeBudget + largest, `after removal ${r}: ${steps.held} nodes held`);
+  }
+  const allNodes = listings.reduce((sum, nodes) => sum + nodes.length, 0);
+  assert.ok(allNodes > 20 * nodeBudget, `the session's listings (${allNodes} nodes) outgrow the budget`);
+  // Backwards, then forwards, then at random.
+  const order = [...listings.keys()].reverse();
+  order.push(...listings.keys(), ...Array.from({ length: 200 }, () => random(listings.length)));
+  for (const r of order) {
+    assert.deepEqual(await steps.nodesAt(keys.length + r), listings[r], `the tree after removal ${r}`);
+    assert.ok(steps.held <= nodeBudget + largest);
+  }
+  assert.deepEqual(steps.newest, listings.at(-1));
+  assert.equal(listings.at(-1).length, 0, 'the session empties the tree');
+});
+
+test('trees replayed are kept within their half of the budget, the ones the step shown needs aside', async () => {
+  const tree = (k) => Array.from({ length: k }, (_, i) => ({ depth: 0, key: String(i), count: 1 }));
+  const replayed = [];
+  const steps = new Steps(
+    'avl',
+    (k) => {
+      replayed.push(k);
+      return Promise.resolve(tree(k));
+    },
+    { nodeBudget: 200 },
+  );
+  steps.add(tree(60), { absent: null, keyPrompts: 60 });
+  for (let i = 1; i < 60; i++) {
+    await steps.step(i);
+    assert.ok(steps.held <= 100 + 2 * i, `at step ${i}: ${steps.held} nodes held`);
+  }
+  replayed.length = 0;
+  await steps.step(59);
+  assert.deepEqual(replayed, [], 'the trees the step shown needs are kept');
+  await steps.step(3);
+  assert.deepEqual(replayed, [2, 3], 'older trees were let go');
 });
