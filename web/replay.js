@@ -6,6 +6,7 @@ import { ListingReader } from './listing.js';
 import { programs } from './programs.js';
 import { runProgram } from './run_loop.js';
 import { Utf8Stream } from './text_codecs.js';
+import { Descriptor } from './wasi_calls.js';
 import { filetype } from './wasi_defs.js';
 
 const sliceMs = 50;
@@ -17,22 +18,7 @@ export async function replay(module, name, input, signal) {
   signal?.throwIfAborted();
   const listings = [];
   const reader = new ListingReader(programs[name], (nodes) => listings.push(nodes));
-  const text = new Utf8Stream();
-  let at = 0;
-  const read = (size) => {
-    const part = input.subarray(at, at + size);
-    at += part.length;
-    return part;
-  };
-  const write = (bytes) => {
-    reader.add(text.decode(bytes));
-    return 0;
-  };
-  const descriptors = [
-    { filetype: filetype.regularFile, read, arrival: () => Promise.resolve() },
-    { filetype: filetype.characterDevice, write },
-    { filetype: filetype.characterDevice, write: () => 0 },
-  ];
+  const descriptors = [new BytesInput(input), new ListingOutput(reader), new Discarded()];
   const run = runProgram(module, { name, descriptors, sliceMs });
   const stop = () => run.stop();
   signal?.addEventListener('abort', stop);
@@ -47,4 +33,43 @@ export async function replay(module, name, input, signal) {
   }
   reader.end();
   return listings;
+}
+
+// The input, as a file of `bytes`.
+class BytesInput extends Descriptor {
+  constructor(bytes) {
+    super(filetype.regularFile);
+    this.bytes = bytes;
+    this.at = 0;
+  }
+
+  read(size) {
+    const part = this.bytes.subarray(this.at, this.at + size);
+    this.at += part.length;
+    return part;
+  }
+}
+
+class ListingOutput extends Descriptor {
+  constructor(reader) {
+    super(filetype.characterDevice);
+    this.reader = reader;
+    this.text = new Utf8Stream();
+  }
+
+  write(bytes) {
+    this.reader.add(this.text.decode(bytes));
+    return 0;
+  }
+}
+
+// What the program says on its standard error is not wanted here: its status says enough.
+class Discarded extends Descriptor {
+  constructor() {
+    super(filetype.characterDevice);
+  }
+
+  write() {
+    return 0;
+  }
 }

@@ -102,5 +102,7 @@ export function runProgram(module, { name, args = [], descriptors, sliceMs = Inf
     stopAsked = true;
     wakeToStop?.();
   };
-  return { finished, stop };
+  // The program's own memory, in bytes: its heap grows with its tree, and never shrinks.
+  const memoryBytes = () => instance?.exports.memory.buffer.byteLength ?? 0;
+  return { finished, stop, memoryBytes };
 }

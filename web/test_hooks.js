@@ -34,7 +34,19 @@ export function exposeForTests({ session, view, consoleView, status, runs }) {
     runs: runs(),
     screen: withScreen ? consoleView.text() : undefined,
   });
-  hooks.pageSteps = { goTo: (i) => view.goTo(i, { byReader: true }) };
+  hooks.pageSteps = {
+    goTo: (i) => view.goTo(i, { byReader: true }),
+    // Step i worked out as a step to it works it out, and not drawn.
+    work: async (i) => {
+      await view.steps.step(i);
+    },
+    sizes: () => ({
+      count: view.steps?.count ?? 0,
+      held: view.steps?.held ?? 0,
+      tree: view.steps?.newest.length ?? 0,
+      memory: session.run?.program?.memoryBytes() ?? 0,
+    }),
+  };
   hooks.pageConsole = {
     selectAll: () => terminal.selectAll(),
     clearSelection: () => terminal.clearSelection(),

@@ -2,18 +2,42 @@
 // The WASI calls a program makes, over a table of descriptors. Nothing here knows where input
 // comes from or where output goes: each descriptor says so itself.
 //
-// A descriptor is an object with
-//   filetype      one of wasi_defs.js's file types (a terminal is a character device);
-//   read(size)    for input: at most `size` bytes as a Uint8Array (empty at the end of the input),
-//                 WAIT when nothing is there yet, or an error number;
-//   arrival()     for input: a promise kept once read has something other than WAIT to give;
-//   write(bytes)  for output: takes all of `bytes`, a view of the program's memory that holds only
-//                 during the call; returns an error number, 0 when written.
 // A read that gives WAIT has the program suspended (see run_loop.js), and the same call is made
 // again once the descriptor's arrival() is kept.
 import { errno, fdstat, filestat, filetype, iovec } from './wasi_defs.js';
 
 export const WAIT = Symbol('wait');
+
+// What each descriptor of a program is. This one is of no known type and refuses to be read or
+// written, as a descriptor not open for reading or writing does; an input or an output says what
+// it is (`filetype`, a terminal being a character device) and gives the calls it can take.
+export class Descriptor {
+  constructor(type = filetype.unknown) {
+    this.filetype = type;
+  }
+
+  // At most `size` bytes as a Uint8Array (empty at the end of the input), WAIT when nothing is
+  // there yet, or an error number.
+  /** @param {number} size @returns {Uint8Array | typeof WAIT | number} */
+  read(size) {
+    void size;
+    return errno.badf;
+  }
+
+  // A promise kept once read has something other than WAIT to give.
+  /** @returns {Promise<void>} */
+  arrival() {
+    return Promise.resolve();
+  }
+
+  // Takes all of `bytes`, a view of the program's memory that holds only during the call: 0 when
+  // written, or an error number.
+  /** @param {Uint8Array} bytes @returns {number} */
+  write(bytes) {
+    void bytes;
+    return errno.badf;
+  }
+}
 
 // What a program's exit raises, to leave the WebAssembly code at once.
 export class Exit {
@@ -22,8 +46,8 @@ export class Exit {
   }
 }
 
-// The calls for a program named `name` with `args`, its descriptors `descriptors` (an array by
-// number), `memory()` its memory's buffer, and `suspension`, which a read that must wait asks to
+// The calls for a program named `name` with `args`, its descriptors `descriptors` (Descriptors,
+// in an array by number), `memory()` its memory's buffer, and `suspension`, which a read that must wait asks to
 // suspend: `suspension.resumed()` when a read or a write begins, true when the call is one the
 // program was suspended in and now arrives here again; and `suspension.suspend(descriptor)` when a
 // read has nothing to give, or (with null) when a slice of time is over (`suspension.due()`) at a
@@ -64,7 +88,7 @@ export function wasiCalls({ name, args = [], descriptors, memory, suspension }) 
       return errno.badf;
     }
     bytes().fill(0, at, at + record.size);
-    view().setUint8(at + record.filetype, descriptor.filetype ?? filetype.unknown);
+    view().setUint8(at + record.filetype, descriptor.filetype);
     return errno.success;
   };
 
@@ -95,7 +119,7 @@ export function wasiCalls({ name, args = [], descriptors, memory, suspension }) 
     fd_write(fd, iovs, count, writtenAt) {
       const resumed = suspension.resumed();
       const descriptor = descriptors[fd];
-      if (!descriptor?.write) {
+      if (!descriptor) {
         return errno.badf;
       }
       if (!resumed && suspension.due()) {
@@ -116,7 +140,7 @@ export function wasiCalls({ name, args = [], descriptors, memory, suspension }) 
     fd_read(fd, iovs, count, readAt) {
       const resumed = suspension.resumed();
       const descriptor = descriptors[fd];
-      if (!descriptor?.read) {
+      if (!descriptor) {
         return errno.badf;
       }
       if (!resumed && suspension.due()) {

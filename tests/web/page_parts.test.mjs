@@ -413,3 +413,33 @@ test('a drawing saved as PNG keeps its labels legible, or is not made', async ()
   }
   assert.deepEqual(made, [3, 31, 127], 'a class-size tree is saved; the largest are said to be too large');
 });
+
+test('a descriptor refuses the calls it does not give, and the program says so', async () => {
+  const { readFileSync } = await import('node:fs');
+  const { Descriptor } = await load('wasi_calls.js');
+  const { runProgram } = await load('run_loop.js');
+  const module = await WebAssembly.compile(readFileSync(join(page, 'avl-count.wasm')));
+  class Keys extends Descriptor {
+    read() {
+      return new TextEncoder().encode('1\n5\n');
+    }
+  }
+  class Kept extends Descriptor {
+    text = '';
+    write(bytes) {
+      this.text += new TextDecoder().decode(bytes);
+      return 0;
+    }
+  }
+  // Standard input or output left as a bare descriptor: neither read nor written.
+  for (const [input, output, message] of [
+    [new Descriptor(), new Kept(), 'erro de leitura\n'],
+    [new Keys(), new Descriptor(), 'erro de escrita\n'],
+  ]) {
+    const errors = new Kept();
+    const status = await runProgram(module, { name: 'avl-count', descriptors: [input, output, errors], sliceMs: 50 })
+      .finished;
+    assert.notEqual(status, 0, errors.text);
+    assert.equal(errors.text, message);
+  }
+});

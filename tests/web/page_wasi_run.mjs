@@ -13,7 +13,7 @@ import { fstatSync, readFileSync, readSync, writeSync } from 'node:fs';
 import { isatty } from 'node:tty';
 import { basename } from 'node:path';
 import { errno, filetype } from '../../web/wasi_defs.js';
-import { WAIT } from '../../web/wasi_calls.js';
+import { Descriptor, WAIT } from '../../web/wasi_calls.js';
 import { runProgram } from '../../web/run_loop.js';
 
 const [program, ...args] = process.argv.slice(2);
@@ -37,84 +37,90 @@ const errorNumber = (e) => ({ EISDIR: errno.isdir, ENOSPC: errno.nospc, EPIPE: e
 const nextTask = () => new Promise((resolve) => setImmediate(resolve));
 
 // Standard input, as the feed gives it.
-function input() {
-  let held = new Uint8Array(0);
-  let ended = false;
-  let failure = 0;
-  let waitFirst = false;
-  let retryLater = false;
-  const fetch = (size) => {
+class Input extends Descriptor {
+  constructor() {
+    super(kindOf(0));
+    this.held = new Uint8Array(0);
+    this.ended = false;
+    this.failure = 0;
+    this.waitFirst = false;
+    this.retryLater = false;
+  }
+
+  fetch(size) {
     const room = Buffer.allocUnsafe(Math.max(size, 4096));
     try {
       const got = readSync(0, room, 0, room.length, null);
       if (got === 0) {
-        ended = true;
+        this.ended = true;
       } else {
-        held = held.length === 0 ? room.subarray(0, got) : Buffer.concat([held, room.subarray(0, got)]);
+        const fresh = room.subarray(0, got);
+        this.held = this.held.length === 0 ? fresh : Buffer.concat([this.held, fresh]);
       }
     } catch (e) {
       if (e.code === 'EAGAIN') {
-        retryLater = true;
+        this.retryLater = true;
       } else {
-        failure = errorNumber(e);
+        this.failure = errorNumber(e);
       }
     }
-  };
-  return {
-    filetype: kindOf(0),
-    read(size) {
-      if (waitFirst) {
-        waitFirst = false;
-        return WAIT;
-      }
-      if (held.length === 0 && !ended && !failure) {
-        fetch(size);
-      }
-      if (retryLater) {
-        return WAIT;
-      }
-      if (held.length === 0) {
-        return failure || new Uint8Array(0);
-      }
-      let count = Math.min(size, held.length);
-      if (feed === 'line') {
-        const end = held.indexOf(10);
-        count = Math.min(count, end < 0 ? held.length : end + 1);
-      } else if (feed === 'byte') {
-        count = 1;
-      }
-      // A view, not a copy: each fetch reads into room of its own, and the program copies it at once.
-      const taken = held.subarray(0, count);
-      held = held.subarray(count);
-      waitFirst = feed !== 'whole';
-      return taken;
-    },
-    arrival() {
-      if (retryLater) {
-        retryLater = false;
-        return new Promise((resolve) => setTimeout(resolve, 5));
-      }
-      return nextTask();
-    },
-  };
+  }
+
+  read(size) {
+    if (this.waitFirst) {
+      this.waitFirst = false;
+      return WAIT;
+    }
+    if (this.held.length === 0 && !this.ended && !this.failure) {
+      this.fetch(size);
+    }
+    if (this.retryLater) {
+      return WAIT;
+    }
+    if (this.held.length === 0) {
+      return this.failure || new Uint8Array(0);
+    }
+    let count = Math.min(size, this.held.length);
+    if (feed === 'line') {
+      const end = this.held.indexOf(10);
+      count = Math.min(count, end < 0 ? this.held.length : end + 1);
+    } else if (feed === 'byte') {
+      count = 1;
+    }
+    // A view, not a copy: each fetch reads into room of its own, and the program copies it at once.
+    const taken = this.held.subarray(0, count);
+    this.held = this.held.subarray(count);
+    this.waitFirst = feed !== 'whole';
+    return taken;
+  }
+
+  arrival() {
+    if (this.retryLater) {
+      this.retryLater = false;
+      return new Promise((resolve) => setTimeout(resolve, 5));
+    }
+    return nextTask();
+  }
 }
 
-function output(fd) {
-  return {
-    filetype: kindOf(fd),
-    write(bytes) {
-      for (let done = 0; done < bytes.length;) {
-        try {
-          done += writeSync(fd, bytes, done, bytes.length - done);
-        } catch (e) {
-          if (e.code !== 'EAGAIN') {
-            return errorNumber(e);
-          }
+class Output extends Descriptor {
+  constructor(fd) {
+    super(kindOf(fd));
+    this.fd = fd;
+  }
+
+  write(bytes) {
+    for (let done = 0; done < bytes.length;) {
+      try {
+        done += writeSync(this.fd, bytes, done, bytes.length - done);
+      } catch (e) {
+        if (e.code !== 'EAGAIN') {
+          return errorNumber(e);
         }
       }
-      return 0;
-    },
-  };
+    }
+    return 0;
+  }
 }
 
 const module = await WebAssembly.compile(readFileSync(program));
@@ -123,6 +129,6 @@ const run = runProgram(module, {
   sliceMs,
   name: basename(program, '.wasm'),
   args,
-  descriptors: [input(), output(1), output(2)],
+  descriptors: [new Input(), new Output(1), new Output(2)],
 });
 process.exitCode = await run.finished;
