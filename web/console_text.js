@@ -34,3 +34,22 @@ export function indexWithEscapes(text, index) {
 
 // A control character as a terminal echoes it: ^Z for byte 26, ^? for delete.
 export const caret = (c) => `^${String.fromCharCode(c.charCodeAt(0) ^ 0x40)}`;
+
+// `text` less what a console that keeps `lines` rows (its screen and scrollback) would scroll out
+// of sight before it could be seen: the lines before the last `lines` line ends, up to the first
+// escape sequence (which may change how what follows is shown). A line end stands for them, which
+// leaves the cursor where they would: at the start of a fresh row.
+export function withoutUnseen(text, lines) {
+  let end = text.length;
+  for (let counted = 0; counted <= lines; counted++) {
+    end = text.lastIndexOf('\n', end - 1);
+    if (end <= 0) {
+      return text;
+    }
+  }
+  const escape = text.indexOf('\x1b');
+  if (escape >= 0 && escape < end) {
+    end = text.lastIndexOf('\n', escape);
+  }
+  return end > 0 ? text.slice(end) : text;
+}

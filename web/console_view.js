@@ -1,10 +1,16 @@
 // @ts-check
 // The page's console: xterm.js, sized to the page, with the keys as at a terminal where the
 // browser has its own use for them, and the text it shows.
+import { withoutUnseen } from './console_text.js';
 import { Terminal } from './xterm/xterm.js';
 
 const fontSize = 14;
+// The console is handed what it shows in pieces, a few at a time, and parses each between the
+// page's other work; the rest waits here, where what would only scroll past unseen can be let go.
 const consolePiece = 16 * 1024;
+const piecesHanded = 8;
+const scrollback = 100000;
+const lookForUnseen = 4 * 1024 * 1024;
 export const fontFamily = 'ui-monospace, monospace';
 
 export class ConsoleView {
@@ -18,12 +24,14 @@ export class ConsoleView {
       fontFamily,
       convertEol: true,
       cursorBlink: true,
-      scrollback: 100000,
+      scrollback,
       screenReaderMode: true,
     });
     this.terminal.open(element);
-    this.batch = '';
-    this.writesPending = 0; // the console parses what it is given in its own time
+    this.queued = []; // text not yet handed to the console
+    this.queuedLength = 0;
+    this.handed = 0; // pieces handed and not yet parsed
+    this.handing = false;
     this.fit();
     window.addEventListener('resize', () => this.fit());
     this.terminal.attachCustomKeyEventHandler((event) => this.consoleTakes(event));
@@ -98,21 +106,59 @@ export class ConsoleView {
     });
   }
 
-  // What the console shows, gathered while the program runs and handed over once it pauses, so
-  // that a paste of many lines costs the console a few writes, not one a line; in pieces, which
-  // the console takes one at a time between the page's other work.
+  // Shows `text` after all written before. Gathered while the program runs and handed over once it
+  // pauses, so that a paste of many lines costs the console a few writes, not one a line.
   write(text) {
-    if (this.batch === '') {
+    this.queued.push(text);
+    this.queuedLength += text.length;
+    if (!this.handing) {
+      this.handing = true;
       queueMicrotask(() => {
-        const batch = this.batch;
-        this.batch = '';
-        for (let at = 0; at < batch.length; at += consolePiece) {
-          this.writesPending++;
-          this.terminal.write(batch.slice(at, at + consolePiece), () => this.writesPending--);
-        }
+        this.handing = false;
+        this.handOver();
       });
     }
-    this.batch += text;
+  }
+
+  get writesPending() {
+    return this.handed + this.queuedLength;
+  }
+
+  // Drops what is still to be shown; the console is reset once it has shown what it was handed.
+  reset() {
+    this.queued = [];
+    this.queuedLength = 0;
+    this.write('\x1bc');
+  }
+
+  handOver() {
+    if (this.queuedLength > lookForUnseen) {
+      const text = withoutUnseen(this.queued.join(''), scrollback + this.terminal.rows);
+      this.queued = [text];
+      this.queuedLength = text.length;
+    }
+    while (this.handed < piecesHanded && this.queuedLength > 0) {
+      // A piece of at most consolePiece characters, of as many of the first texts as fit whole,
+      // or of the first one cut.
+      let taken = 0;
+      let length = 0;
+      while (taken < this.queued.length && length + this.queued[taken].length <= consolePiece) {
+        length += this.queued[taken++].length;
+      }
+      let piece;
+      if (taken === 0) {
+        piece = this.queued[0].slice(0, consolePiece);
+        this.queued[0] = this.queued[0].slice(consolePiece);
+      } else {
+        piece = this.queued.splice(0, taken).join('');
+      }
+      this.queuedLength -= piece.length;
+      this.handed++;
+      this.terminal.write(piece, () => {
+        this.handed--;
+        this.handOver();
+      });
+    }
   }
 
   // The console's text as shown: the rows as lines, a row that continues a wrapped line joining it.

@@ -96,7 +96,7 @@ function start(name, { focus, given = null }) {
   for (const button of programButtons) {
     button.setAttribute('aria-pressed', String(button.dataset.program === name));
   }
-  consoleView.terminal.reset();
+  consoleView.reset();
   byId('announce').textContent = '';
   if (given === null && location.hash) {
     // A link's session is over once another begins: reloading the page does not replay it.

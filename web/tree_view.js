@@ -12,6 +12,9 @@ import { TreeFigure } from './tree_figure.js';
 const describedWhileFollowing = 10000;
 // Up to this many keys that run comes before the tree is drawn; beyond, the tree is drawn first.
 const describedBeforeDrawing = 1000;
+// Listings that come faster than this are drawn this often, the newest each time: a reader cannot
+// follow more, and a session that lists a large tree after every removal spends its time listing.
+const followEvery = 250;
 
 export class TreeView {
   // `elements`: previous, next, newest (buttons), and the figure's (tree_figure.js). `measure(text)`:
@@ -24,6 +27,7 @@ export class TreeView {
     this.navigator = new StepNavigator();
     this.busy = 0; // steps being worked out or drawn
     this.scheduled = false; // the newest tree is to be drawn in a task of its own
+    this.followedAt = -Infinity; // when the newest tree was last drawn, following
     this.listings = 0;
     previous.addEventListener('click', () => this.move(-1));
     next.addEventListener('click', () => this.move(1));
@@ -47,6 +51,7 @@ export class TreeView {
   // keys (see steps.js).
   reset(kind, replay) {
     this.steps = new Steps(kind, replay);
+    this.followedAt = -Infinity;
     this.navigator.reset();
     this.figure.clear(kind);
     this.updateControls();
@@ -60,13 +65,15 @@ export class TreeView {
     if (this.navigator.following && !this.scheduled) {
       this.scheduled = true;
       this.busy++;
+      const wait = Math.max(0, this.followedAt + followEvery - performance.now());
       setTimeout(() => {
         this.scheduled = false;
         this.busy--;
         if (this.navigator.following) {
+          this.followedAt = performance.now();
           this.goTo(this.count);
         }
-      }, 0);
+      }, wait);
     }
     this.updateControls();
   }

@@ -10,6 +10,7 @@ import { expectedShape } from './expected_shape.mjs';
 const page = process.env.PAGE_DIR ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'web');
 const load = (file) => import(pathToFileURL(join(page, file)).href);
 const { CursorColumn } = await load('cursor.js');
+const { withoutUnseen } = await load('console_text.js');
 const { TypedInput } = await load('typed_input.js');
 const { WAIT } = await load('wasi_calls.js');
 const { ListingReader, shapeOf, labelOf } = await load('listing.js');
@@ -441,5 +442,38 @@ test('a descriptor refuses the calls it does not give, and the program says so',
       .finished;
     assert.notEqual(status, 0, errors.text);
     assert.equal(errors.text, message);
+  }
+});
+
+test('what would scroll out of sight unseen is not handed to the console; what it keeps is the same', () => {
+  const keep = 50;
+  const lines = (from, count, width = 6) =>
+    Array.from({ length: count }, (_, i) => `${from + i}`.padStart(width, '.') + '\n').join('');
+  const cases = [
+    { text: `Prompt: ${lines(0, 400)}Prompt: `, dropped: true },
+    { text: `${lines(0, 30)}`, dropped: false },
+    // Rows wrapped: more rows than line ends.
+    { text: `${lines(0, 300, 25)}end`, dropped: true },
+    // An escape sequence keeps all from the line it is on, if that line would be dropped.
+    { text: `\x1b[2m${lines(0, 300)}\x1b[0m`, dropped: false },
+    { text: `A: ${lines(0, 100)}\x1b[2m[x]\x1b[0m\n${lines(100, 200)}`, dropped: true, keptFrom: '\n\x1b[2m[x]' },
+    { text: `A: ${lines(0, 200)}\x1b[2m[x]\x1b[0m\n${lines(200, 10)}`, dropped: true },
+  ];
+  for (const { text, dropped, keptFrom } of cases) {
+    const shown = withoutUnseen(text, keep);
+    assert.equal(shown.length < text.length, dropped, JSON.stringify(text.slice(0, 20)));
+    if (keptFrom) {
+      assert.ok(shown.startsWith(keptFrom), JSON.stringify(shown.slice(0, 20)));
+    }
+    // On a console of 20 columns that keeps `keep` rows, the same rows, in the same place, and the
+    // cursor where it would be.
+    const last = (t) => {
+      const screen = new ScreenModel(20, { convertEol: true });
+      screen.write('Before: ');
+      screen.write(t);
+      screen.write('|');
+      return screen.text().split('\n').slice(-keep);
+    };
+    assert.deepEqual(last(shown), last(text));
   }
 });
