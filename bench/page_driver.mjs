@@ -8,7 +8,7 @@ export const root = join(dirname(fileURLToPath(import.meta.url)), '..');
 const require = createRequire(join(root, 'tests', 'web', 'package.json'));
 const { chromium } = require('playwright-core');
 const { serve } = await import('../tests/web/servers.mjs');
-export const site = join(root, 'build', 'web');
+export const site = process.env.PAGE_DIR ?? join(root, 'build', 'web');
 
 // `count` keys after their count, one a line, distinct up to a million.
 export const keys = (count) => {

@@ -1,16 +1,10 @@
 // @ts-check
 // The page's console: xterm.js, sized to the page, with the keys as at a terminal where the
-// browser has its own use for them, and the text it shows.
-import { withoutUnseen } from './console_text.js';
+// browser has its own use for them; what it shows is its `screen` (console_screen.js).
+import { ConsoleScreen, terminalOptions } from './console_screen.js';
 import { Terminal } from './xterm/xterm.js';
 
 const fontSize = 14;
-// The console is handed what it shows in pieces, a few at a time, and parses each between the
-// page's other work; the rest waits here, where what would only scroll past unseen can be let go.
-const consolePiece = 16 * 1024;
-const piecesHanded = 8;
-const scrollback = 100000;
-const lookForUnseen = 4 * 1024 * 1024;
 export const fontFamily = 'ui-monospace, monospace';
 
 export class ConsoleView {
@@ -22,16 +16,12 @@ export class ConsoleView {
       rows: 24,
       fontSize,
       fontFamily,
-      convertEol: true,
+      ...terminalOptions,
       cursorBlink: true,
-      scrollback,
       screenReaderMode: true,
     });
     this.terminal.open(element);
-    this.queued = []; // text not yet handed to the console
-    this.queuedLength = 0;
-    this.handed = 0; // pieces handed and not yet parsed
-    this.handing = false;
+    this.screen = new ConsoleScreen(this.terminal);
     this.fit();
     window.addEventListener('resize', () => this.fit());
     this.terminal.attachCustomKeyEventHandler((event) => this.consoleTakes(event));
@@ -104,70 +94,5 @@ export class ConsoleView {
       }
       keyBehind = false;
     });
-  }
-
-  // Shows `text` after all written before. Gathered while the program runs and handed over once it
-  // pauses, so that a paste of many lines costs the console a few writes, not one a line.
-  write(text) {
-    this.queued.push(text);
-    this.queuedLength += text.length;
-    if (!this.handing) {
-      this.handing = true;
-      queueMicrotask(() => {
-        this.handing = false;
-        this.handOver();
-      });
-    }
-  }
-
-  get writesPending() {
-    return this.handed + this.queuedLength;
-  }
-
-  // Drops what is still to be shown; the console is reset once it has shown what it was handed.
-  reset() {
-    this.queued = [];
-    this.queuedLength = 0;
-    this.write('\x1bc');
-  }
-
-  handOver() {
-    if (this.queuedLength > lookForUnseen) {
-      const text = withoutUnseen(this.queued.join(''), scrollback + this.terminal.rows);
-      this.queued = [text];
-      this.queuedLength = text.length;
-    }
-    while (this.handed < piecesHanded && this.queuedLength > 0) {
-      // A piece of at most consolePiece characters, of as many of the first texts as fit whole,
-      // or of the first one cut.
-      let taken = 0;
-      let length = 0;
-      while (taken < this.queued.length && length + this.queued[taken].length <= consolePiece) {
-        length += this.queued[taken++].length;
-      }
-      let piece;
-      if (taken === 0) {
-        piece = this.queued[0].slice(0, consolePiece);
-        this.queued[0] = this.queued[0].slice(consolePiece);
-      } else {
-        piece = this.queued.splice(0, taken).join('');
-      }
-      this.queuedLength -= piece.length;
-      this.handed++;
-      this.terminal.write(piece, () => {
-        this.handed--;
-        this.handOver();
-      });
-    }
-  }
-
-  // The console's text as shown: the rows as lines, a row that continues a wrapped line joining it.
-  text() {
-    const rows = this.terminal.buffer.active;
-    return Array.from({ length: rows.length }, (_, i) => rows.getLine(i))
-      .map((row, i) => (i > 0 && row.isWrapped ? '' : '\n') + row.translateToString(true))
-      .join('')
-      .slice(1)
-      .replace(/\n+$/, '');
   }
 }

@@ -67,8 +67,7 @@ const consoleView = new ConsoleView(byId('console'), (data) => session.keys(data
 const modules = new ProgramModules();
 const session = new Session(
   {
-    write: (text) => consoleView.write(text),
-    columns: () => consoleView.terminal.cols,
+    screen: consoleView.screen,
     status: say,
     restart: (name) => start(name, { focus: true }),
     listing: (nodes, details) => view.addListing(nodes, details),
@@ -84,7 +83,6 @@ const session = new Session(
   modules,
   words,
 );
-consoleView.terminal.onResize(({ cols }) => session.resized(cols));
 
 let runs = 0;
 // The page's address without its fragment.
@@ -96,7 +94,7 @@ function start(name, { focus, given = null }) {
   for (const button of programButtons) {
     button.setAttribute('aria-pressed', String(button.dataset.program === name));
   }
-  consoleView.reset();
+  consoleView.screen.reset();
   byId('announce').textContent = '';
   if (given === null && location.hash) {
     // A link's session is over once another begins: reloading the page does not replay it.
@@ -121,10 +119,13 @@ byId('end-input').addEventListener('click', () => {
 
 const programName = () => session.run?.name ?? chosen();
 byId('copy-session').addEventListener('click', async () => {
-  say((await copyText(consoleView.text())) ? words.copied : words.copyFailed);
+  say((await copyText(consoleView.screen.text())) ? words.copied : words.copyFailed);
 });
 byId('save-session').addEventListener('click', () => {
-  saveFile(`${programName()}-session.txt`, new Blob([consoleView.text() + '\n'], { type: 'text/plain;charset=utf-8' }));
+  saveFile(
+    `${programName()}-session.txt`,
+    new Blob([consoleView.screen.text() + '\n'], { type: 'text/plain;charset=utf-8' }),
+  );
 });
 byId('save-svg').addEventListener('click', () => {
   const drawing = view.drawingShown();

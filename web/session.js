@@ -3,7 +3,6 @@
 // bytes) as its input and the console as its output; its listings read as they come; its status
 // said in words, and its failures too. Nothing here touches the page: `view` shows what happens.
 import { caret } from './console_text.js';
-import { CursorColumn } from './cursor.js';
 import { BytesRead } from './bytes_read.js';
 import { GivenInput } from './given_input.js';
 import { TypedInput } from './typed_input.js';
@@ -17,8 +16,7 @@ export const interruptedStatus = 130; // what a shell reports for a program ende
 const sliceMs = 20; // the longest stretch a program runs before the page has its turn
 
 export class Session {
-  // `view` has write(text) for the console (called once a piece of output or echo, which it may
-  // gather), columns() its width, listing(nodes, details) for each listing (see ListingReader),
+  // `view` has `screen`, the console (console_screen.js), listing(nodes, details) for each listing (see ListingReader),
   // status(text), started(run) for each run that begins, and restart(name), which starts a
   // program again as the page starts it. `modules`, the programs' (program_modules.js); `words`,
   // the page's words in the reader's language.
@@ -30,27 +28,16 @@ export class Session {
     this.keepOutput = false; // whether a run keeps all it writes (for the page's tests)
   }
 
-  // What the program (or the page on its behalf) writes on the console, where the cursor follows it.
-  // The echo of the keys is shown by the typed input, which follows the cursor itself.
+  // What the program (or the page on its behalf) writes on the console. The echo of the keys is
+  // shown by the typed input.
   written(run, text) {
-    if (text !== '') {
-      run.cursor.advance(text);
-      this.view.write(text);
-    }
-  }
-
-  // The console's width has changed.
-  resized(columns) {
-    if (this.run) {
-      this.run.cursor.columns = columns;
-    }
+    this.view.screen.write(text);
   }
 
   // Starts `name` afresh, reading what is typed, or `given` (bytes) when given; whatever ran
   // before is dropped.
   async start(name, given = null) {
     this.run?.program?.stop();
-    const cursor = new CursorColumn(this.view.columns());
     const run = {
       name,
       kind: programs[name],
@@ -63,13 +50,10 @@ export class Session {
       exitStatus: undefined,
       ended: false,
       program: null,
-      cursor,
       bytesRead: new BytesRead(),
     };
     run.input =
-      given !== null
-        ? new GivenInput(given, (text) => this.written(run, text))
-        : new TypedInput((text) => this.view.write(text), cursor);
+      given !== null ? new GivenInput(given, (text) => this.written(run, text)) : new TypedInput(this.view.screen);
     this.run = run;
     this.view.started?.(run);
     run.listingReader = new ListingReader(run.kind, (nodes, details) => this.view.listing(nodes, details));
@@ -121,7 +105,7 @@ export class Session {
     }
     run.ended = true;
     run.input.close();
-    this.view.write(`${run.cursor.column > 0 || run.cursor.full ? '\r\n' : ''}\x1b[2m[${words}]\x1b[0m\r\n`);
+    this.view.screen.writeOnFreshRow(`\x1b[2m[${words}]\x1b[0m\r\n`);
     this.view.status(words);
   }
 

@@ -27,12 +27,12 @@ export function exposeForTests({ session, view, consoleView, status, runs }) {
     outputLength: session.run?.outputLength ?? 0,
     outputTail: session.run?.outputTail ?? '',
     exitStatus: session.run?.exitStatus,
-    ended: (session.run?.ended ?? false) && view.state().settled && consoleView.writesPending === 0,
+    ended: (session.run?.ended ?? false) && view.state().settled && consoleView.screen.caughtUp,
     status: status.textContent,
     listings: view.listings,
     step: view.state(),
     runs: runs(),
-    screen: withScreen ? consoleView.text() : undefined,
+    screen: withScreen ? consoleView.screen.text() : undefined,
   });
   hooks.pageSteps = {
     goTo: (i) => view.goTo(i, { byReader: true }),

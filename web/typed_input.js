@@ -20,15 +20,13 @@ import { WAIT } from './wasi_calls.js';
 const endOfInputControl = Symbol('end of input');
 
 export class TypedInput {
-  // `echo(text)` shows on the console what the keys draw there; `cursor`, a CursorColumn, follows
-  // what the console shows: the owner of the console advances it for everything else, and this
-  // input for its echo.
-  constructor(echo, cursor) {
-    this.echo = echo;
-    this.cursor = cursor;
+  // `screen`, the console (console_screen.js), where the keys' echo is shown.
+  constructor(screen) {
+    this.screen = screen;
     this.keysWaiting = []; // keys given and not yet looked at: strings, or the End of input control
     this.keyAt = 0; // how far the first of them has been looked at
-    this.line = new LineEditor(cursor);
+    this.line = new LineEditor(screen);
+    this.screenDue = false; // a key waits for the console to show all it was given
     this.ready = null; // a line sent and not yet taken whole by the program
     this.endOfInput = false; // Ctrl-D on an empty line, not yet read as the end
     this.endAfterLine = false; // the end of input is due once the line sent is read
@@ -70,6 +68,9 @@ export class TypedInput {
   }
 
   arrival() {
+    if (this.screenDue) {
+      return this.screen.shown();
+    }
     if (this.keysWaiting.length > 0 || this.ready || this.endOfInput) {
       return Promise.resolve();
     }
@@ -96,14 +97,15 @@ export class TypedInput {
     return WAIT;
   }
 
-  // Takes keys until a line is sent or the keys run out, and echoes what they draw.
+  // Takes keys until a line is sent or the keys run out, or a key must know where the console's
+  // cursor stands and the console has yet to show what it was given; and echoes what they draw.
   lookAtKeys() {
     let echoed = '';
     const show = (text) => {
       echoed += text;
-      this.cursor.advance(text);
     };
-    while (!this.ready && !this.endOfInput && this.keysWaiting.length > 0) {
+    this.screenDue = false;
+    while (!this.ready && !this.endOfInput && !this.screenDue && this.keysWaiting.length > 0) {
       const data = this.keysWaiting[0];
       if (data === endOfInputControl) {
         this.keysWaiting.shift();
@@ -118,6 +120,10 @@ export class TypedInput {
       }
       let i = this.keyAt;
       for (; i < data.length && !this.ready && !this.endOfInput; i++) {
+        if (this.line.needsScreen(data[i]) && (echoed !== '' || !this.screen.caughtUp)) {
+          this.screenDue = true;
+          break;
+        }
         i = this.key(data, i, show);
       }
       if (i >= data.length) {
@@ -127,9 +133,7 @@ export class TypedInput {
         this.keyAt = i;
       }
     }
-    if (echoed) {
-      this.echo(echoed);
-    }
+    this.screen.write(echoed);
   }
 
   // The key at `data[i]`; returns the index of its last character.

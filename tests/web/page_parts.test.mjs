@@ -9,7 +9,6 @@ import { expectedShape } from './expected_shape.mjs';
 
 const page = process.env.PAGE_DIR ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'web');
 const load = (file) => import(pathToFileURL(join(page, file)).href);
-const { CursorColumn } = await load('cursor.js');
 const { withoutUnseen } = await load('console_text.js');
 const { TypedInput } = await load('typed_input.js');
 const { WAIT } = await load('wasi_calls.js');
@@ -21,104 +20,59 @@ const { wordsFor } = await load('words.js');
 
 const endOfInputControl = Symbol('the End of input control');
 
+// xterm.js itself, as the page has it, on no page: Node gives it the little of a browser it asks for.
+globalThis.window ??= globalThis;
+globalThis.self ??= globalThis;
+globalThis.navigator ??= /** @type {any} */ ({ userAgent: 'Node.js', platform: 'Linux' });
+const { Terminal } = await load('xterm/xterm.js');
+const { ConsoleScreen, terminalOptions } = await load('console_screen.js');
+const consoleOf = (columns = 80, { rows = 24, scrollback = 1000 } = {}) =>
+  new ConsoleScreen(new Terminal({ ...terminalOptions, cols: columns, rows, scrollback }));
+// The console's rows as lines, wrapped rows apart, once it has shown all it was given.
+async function rowsOf(screen) {
+  await screen.shown();
+  const buffer = screen.terminal.buffer.active;
+  return Array.from({ length: buffer.length }, (_, i) => buffer.getLine(i).translateToString(true).trimEnd())
+    .join('\n')
+    .replace(/\n+$/, '');
+}
+
 // A console of `columns` columns with `prompt` shown; `keys` typed (each string one event, or the
-// End of input control); what
-// the program reads, line by line, and a model screen's last row as the echo leaves it.
-function typed(keys, { prompt = 'P: ', columns = 80 } = {}) {
-  const screen = new ScreenModel(columns);
-  const cursor = new CursorColumn(columns);
+// End of input control, or a number: the console resized to that many columns); what the program
+// reads, line by line, and the console's rows as the echo leaves them.
+async function typed(keys, { prompt = 'P: ', columns = 80 } = {}) {
+  const screen = consoleOf(columns);
   screen.write(prompt);
-  cursor.advance(prompt);
-  const input = new TypedInput((text) => screen.write(text), cursor);
+  const input = new TypedInput(screen);
   const read = [];
   for (const k of keys) {
     if (k === endOfInputControl) {
       input.endInput();
+    } else if (typeof k === 'number') {
+      await screen.shown();
+      screen.terminal.resize(k, screen.terminal.rows);
     } else {
       input.keys(k);
     }
-    for (let bytes = input.take(1 << 16); bytes !== WAIT; bytes = input.take(1 << 16)) {
+    for (;;) {
+      const bytes = input.take(1 << 16);
+      if (bytes === WAIT) {
+        if (!input.screenDue) {
+          break;
+        }
+        await input.arrival(); // the key waits for the console to show what came before it
+        continue;
+      }
       read.push(new TextDecoder().decode(bytes));
       if (bytes.length === 0) {
         break;
       }
     }
   }
-  return { read, screen: screen.text() };
+  return { read, screen: await rowsOf(screen) };
 }
 
-// Just enough of a terminal to check what the echo and the programs draw: printing with wrap, CR,
-// LF (also a CR with `convertEol`, as the page's console has it), cursor home, up and forward,
-// erase to the end of the screen or all of it; colours are left out.
-class ScreenModel {
-  constructor(columns, { convertEol = false } = {}) {
-    this.columns = columns;
-    this.convertEol = convertEol;
-    this.rows = [[]];
-    this.row = 0;
-    this.column = 0;
-    this.full = false;
-  }
-
-  write(text) {
-    for (let i = 0; i < text.length; i++) {
-      const c = text[i];
-      if (c === '\r') {
-        this.column = 0;
-        this.full = false;
-      } else if (c === '\n') {
-        this.column = this.convertEol ? 0 : this.column;
-        this.row++;
-        this.rows[this.row] ??= [];
-        this.full = false;
-      } else if (c === '\x1b') {
-        const m = /^\x1b\[(\d*)([A-Za-z])/.exec(text.slice(i));
-        const n = Number(m[1]) || 1;
-        if (m[2] === 'H') {
-          this.row = 0;
-          this.column = 0;
-        } else if (m[2] === 'J' && Number(m[1]) >= 2) {
-          this.rows = this.rows.map(() => []);
-        } else if (m[2] === 'A') {
-          this.row = Math.max(0, this.row - n);
-        } else if (m[2] === 'C') {
-          this.column = Math.min(this.columns - 1, this.column + n);
-        } else if (m[2] === 'J') {
-          this.rows[this.row].length = this.column;
-          this.rows.length = this.row + 1;
-        }
-        this.full = false;
-        i += m[0].length - 1;
-      } else {
-        if (this.full) {
-          this.row++;
-          this.rows[this.row] ??= [];
-          this.column = 0;
-          this.full = false;
-        }
-        this.rows[this.row][this.column] = c;
-        if (this.column === this.columns - 1) {
-          this.full = true;
-        } else {
-          this.column++;
-        }
-      }
-    }
-  }
-
-  text() {
-    return this.rows
-      .map((r) =>
-        Array.from(r, (c) => c ?? ' ')
-          .join('')
-          .trimEnd(),
-      )
-      .join('\n')
-      .replace(/\n+$/, '');
-  }
-}
-
-test('the keys reach the program as at a terminal, and the screen shows what it reads', () => {
+test('the keys reach the program as at a terminal, and the screen shows what it reads', async () => {
   const cases = [
     { name: 'a line', keys: ['1', '2', '\r'], read: ['12\n'], screen: 'P: 12' },
     { name: 'Tab then Backspace', keys: ['1', '\t', '7', '\x7f', '\x7f', '4', '\r'], read: ['14\n'], screen: 'P: 14' },
@@ -133,7 +87,22 @@ test('the keys reach the program as at a terminal, and the screen shows what it 
     { name: 'Ctrl-D after text sends it', keys: ['7', '\x04'], read: ['7'], screen: 'P: 7' },
     { name: 'Ctrl-Z sends byte 26', keys: ['7', '\x1a'], read: ['7\x1a'], screen: 'P: 7^Z' },
     { name: 'Backspace on an empty line', keys: ['\x7f', '3', '\r'], read: ['3\n'], screen: 'P: 3' },
+    // How wide each character is drawn, and where the cursor stands, is the console's own say.
     { name: 'a wide character', keys: ['\u4e2d', '\x7f', 'a', '\r'], read: ['a\n'], screen: 'P: a' },
+    {
+      name: 'Greek, Cyrillic and Hebrew letters, a column each',
+      keys: ['\u03b1', '\u0416', '\u05e9', '\t', 'x', '\r'],
+      read: ['\u03b1\u0416\u05e9\tx\n'],
+      screen: 'P: \u03b1\u0416\u05e9  x',
+    },
+    {
+      name: 'an emoji',
+      keys: ['\u{1f680}', '\t', 'x', '\x7f', '\x7f', '\x7f', 'y', '\r'],
+      read: ['y\n'],
+      screen: 'P: y',
+    },
+    { name: 'a combining mark', keys: ['e', '\u0301', '\x7f', 'x', '\r'], read: ['ex\n'], screen: 'P: ex' },
+    { name: 'a combining mark on the prompt', keys: ['\u0301', '\x7f', '\r'], read: ['\n'], screen: 'P:' },
     // Enter as a phone's keyboard or an input method may send it: CR LF, one Enter, even in two events.
     { name: 'CR LF is one Enter', keys: ['1\r\n2\r\n'], read: ['1\n', '2\n'], screen: 'P: 1' },
     { name: 'CR, then LF', keys: ['1', '\r', '\n', '2', '\n'], read: ['1\n', '2\n'], screen: 'P: 1' },
@@ -143,42 +112,50 @@ test('the keys reach the program as at a terminal, and the screen shows what it 
     { name: 'End of input on an empty line', keys: [endOfInputControl], read: [''], screen: 'P:' },
   ];
   for (const c of cases) {
-    const { read, screen } = typed(c.keys);
+    const { read, screen } = await typed(c.keys);
     assert.deepEqual(read, c.read, c.name);
     assert.equal(screen.split('\n')[0], c.screen, c.name);
   }
 });
 
-test('Backspace across a wrapped row erases what the screen shows', () => {
+test('Backspace across a wrapped row, and after the console reflowed it, erases what the screen shows', async () => {
   const keys = [...'abcdefghij', '\x7f', '\x7f', '\x7f', 'X', '\r'];
-  const { read, screen } = typed(keys, { columns: 8 });
+  const { read, screen } = await typed(keys, { columns: 8 });
   assert.deepEqual(read, ['abcdefgX\n']);
   assert.equal(screen, 'P: abcde\nfgX');
+  // Narrowed, then widened, while the line is typed: the console moves its rows, and Backspace
+  // goes where the line now stands.
+  for (const widths of [
+    [8, 5],
+    [8, 20],
+    [20, 6, 11],
+  ]) {
+    const [first, ...then] = widths;
+    const resized = await typed([...'abcdefghij', ...then, '\x7f', '\x7f', '\t', 'X', '\r'], { columns: first });
+    assert.deepEqual(resized.read, ['abcdefgh\tX\n'], `${widths}`);
+    assert.equal(resized.screen.replace(/[ \n]/g, ''), 'P:abcdefghX', `${widths}: nothing left over, nothing lost`);
+  }
 });
 
-test('a paste is read a line at a time, each line echoed when it is read', () => {
-  const screen = new ScreenModel(80);
-  const cursor = new CursorColumn(80);
-  const input = new TypedInput((text) => screen.write(text), cursor);
+test('a paste is read a line at a time, each line echoed when it is read', async () => {
+  const screen = consoleOf(80);
+  const input = new TypedInput(screen);
   input.keys('3\r5\r7\r');
-  let shown = '';
   for (const prompt of ['A: ', 'B: ', 'C: ']) {
     screen.write(prompt);
-    cursor.advance(prompt);
-    shown += prompt;
     assert.notEqual(input.take(100), WAIT);
   }
-  assert.equal(screen.text(), 'A: 3\nB: 5\nC: 7');
+  assert.equal(await rowsOf(screen), 'A: 3\nB: 5\nC: 7');
   assert.equal(input.take(100), WAIT, 'nothing more was sent');
 });
 
-test('after the program, keys are neither taken nor echoed', () => {
-  const screen = new ScreenModel(80);
-  const input = new TypedInput((text) => screen.write(text), new CursorColumn(80));
+test('after the program, keys are neither taken nor echoed', async () => {
+  const screen = consoleOf(80);
+  const input = new TypedInput(screen);
   input.close();
   input.keys('9\r');
   assert.equal(input.take(10), WAIT);
-  assert.equal(screen.text(), '');
+  assert.equal(await rowsOf(screen), '');
 });
 
 test('a listing read into a tree: parents and sides as the depths say', () => {
@@ -304,10 +281,8 @@ test('the layout gives each empty child place, between the nodes beside it, and 
 async function sessionScreen(program, { typed: lines, given = null }) {
   const { readFileSync } = await import('node:fs');
   const { Session } = await load('session.js');
-  const screen = new ScreenModel(80, { convertEol: true });
   const view = {
-    write: (t) => screen.write(t),
-    columns: () => 80,
+    screen: consoleOf(80),
     status: () => {},
     listing: () => {},
     restart: () => {},
@@ -320,11 +295,12 @@ async function sessionScreen(program, { typed: lines, given = null }) {
   }
   await running;
   await new Promise((resolve) => setTimeout(resolve, 0)); // the console takes what it is given in a microtask
+  await view.screen.shown();
   // What the program wrote is shown and let go, but for its length and its end.
   assert.equal(session.run.output, null);
   assert.equal(session.run.errors, null);
   assert.ok(session.run.outputLength > 0 && session.run.outputTail.length <= 64);
-  return screen.text();
+  return view.screen.text();
 }
 
 test('a session given as a file shows what the same session typed shows, the count line included', async () => {
@@ -363,11 +339,9 @@ test('Ctrl-C while the program loads stops it from starting; Enter after the end
       return WebAssembly.compile(readFileSync(join(page, `${name}.wasm`)));
     },
   };
-  const written = [];
   const restarted = [];
   const view = {
-    write: (t) => written.push(t),
-    columns: () => 80,
+    screen: consoleOf(80),
     status: () => {},
     listing: () => {},
     restart: (name) => restarted.push(name),
@@ -378,7 +352,7 @@ test('Ctrl-C while the program loads stops it from starting; Enter after the end
   release();
   await running;
   await new Promise((resolve) => setTimeout(resolve, 50));
-  const shown = written.join('');
+  const shown = await rowsOf(view.screen);
   assert.match(shown, /\^C.*avl-count interrupted by Ctrl-C: status 130/s);
   assert.doesNotMatch(shown, /Indique/, 'the program never started, so never cleared what was said');
   assert.equal(session.run.exitStatus, 130);
@@ -445,7 +419,7 @@ test('a descriptor refuses the calls it does not give, and the program says so',
   }
 });
 
-test('what would scroll out of sight unseen is not handed to the console; what it keeps is the same', () => {
+test('what would scroll out of sight unseen is not handed to the console; what it keeps is the same', async () => {
   const keep = 50;
   const lines = (from, count, width = 6) =>
     Array.from({ length: count }, (_, i) => `${from + i}`.padStart(width, '.') + '\n').join('');
@@ -467,13 +441,11 @@ test('what would scroll out of sight unseen is not handed to the console; what i
     }
     // On a console of 20 columns that keeps `keep` rows, the same rows, in the same place, and the
     // cursor where it would be.
-    const last = (t) => {
-      const screen = new ScreenModel(20, { convertEol: true });
-      screen.write('Before: ');
-      screen.write(t);
-      screen.write('|');
-      return screen.text().split('\n').slice(-keep);
+    const last = async (t) => {
+      const screen = consoleOf(20, { rows: 10, scrollback: keep - 10 });
+      screen.write(`Before: ${t}|`);
+      return rowsOf(screen);
     };
-    assert.deepEqual(last(shown), last(text));
+    assert.deepEqual(await last(shown), await last(text));
   }
 });
