@@ -449,3 +449,113 @@ test('what would scroll out of sight unseen is not handed to the console; what i
     assert.deepEqual(await last(shown), await last(text));
   }
 });
+
+test('an input with nothing to give has the program wait, and wakes it with the next key', async () => {
+  const input = new TypedInput(consoleOf(80));
+  assert.equal(input.take(10), WAIT);
+  let woken = false;
+  input.arrival().then(() => {
+    woken = true;
+  });
+  await new Promise((resolve) => setTimeout(resolve, 20));
+  assert.equal(woken, false, 'a read with nothing to give is not tried again at once');
+  input.keys('4');
+  await new Promise((resolve) => setTimeout(resolve, 0));
+  assert.equal(woken, true);
+});
+
+test('a line taken in parts of any size gives each byte once, and what was read is kept whole', async () => {
+  const { GivenInput } = await load('given_input.js');
+  const { BytesRead } = await load('bytes_read.js');
+  const line = `${'7'.repeat(600)}\u00e7\u{1f680}${'x'.repeat(1500)}`;
+  const bytes = new TextEncoder().encode(`${line}\n2\n`);
+  for (const size of [1, 3, 511, 512, 513, 4096]) {
+    const typedIn = new TypedInput(consoleOf(80));
+    typedIn.keys(`${line}\r2\r`);
+    const givenIn = new GivenInput(bytes, () => {});
+    for (const input of [typedIn, givenIn]) {
+      const read = new BytesRead();
+      for (let part = input.take(size); part !== WAIT && part.length > 0; part = input.take(size)) {
+        assert.ok(part.length <= size);
+        read.append(part);
+      }
+      assert.deepEqual(read.bytes(), bytes, `in parts of ${size}`);
+    }
+  }
+});
+
+test('a long run gives the page its turn between slices', async () => {
+  const { readFileSync } = await import('node:fs');
+  const { Descriptor } = await load('wasi_calls.js');
+  const { runProgram } = await load('run_loop.js');
+  const module = await WebAssembly.compile(readFileSync(join(page, 'avl-count.wasm')));
+  const keys = 200000;
+  class Keys extends Descriptor {
+    bytes = new TextEncoder().encode(`${keys}\n${Array.from({ length: keys }, (_, i) => i).join('\n')}\n`);
+    at = 0;
+    read(size) {
+      const part = this.bytes.subarray(this.at, this.at + size);
+      this.at += part.length;
+      return part;
+    }
+  }
+  class Dropped extends Descriptor {
+    write() {
+      return 0;
+    }
+  }
+  let turns = 0;
+  const timer = setInterval(() => turns++, 1);
+  const started = performance.now();
+  const status = await runProgram(module, {
+    name: 'avl-count',
+    descriptors: [new Keys(), new Dropped(), new Dropped()],
+    sliceMs: 5,
+  }).finished;
+  const ms = performance.now() - started;
+  clearInterval(timer);
+  assert.equal(status, 0);
+  assert.ok(turns >= Math.min(5, ms / 20), `${turns} turns of the page in ${ms.toFixed(0)} ms`);
+});
+
+test('the console shows all it is given, however long, and its text joins the rows a line wrapped onto', async () => {
+  const screen = consoleOf(20, { rows: 5, scrollback: 5000 });
+  const lines = Array.from({ length: 3000 }, (_, i) => `line ${i} ${'\u00e7'.repeat(i % 30)}`);
+  // Half in one piece of output, half in many small ones.
+  screen.write(lines.slice(0, 1500).join('\n') + '\n');
+  for (let i = 1500; i < lines.length; i += 7) {
+    screen.write(lines.slice(i, i + 7).join('\n') + (i + 7 < lines.length ? '\n' : ''));
+  }
+  await screen.shown();
+  assert.ok(lines.join('\n').length > 4 * 16 * 1024, 'the text spans many pieces');
+  assert.equal(screen.text(), lines.join('\n'));
+});
+
+test("a balanced tree's values: any character of the line, a blank, a letter of several bytes, an emoji", () => {
+  const found = [];
+  const reader = new ListingReader('balanced', (nodes) => found.push(nodes.map((n) => `${n.depth}:${n.key}`)));
+  reader.add('Indique o numero de nos a ler (0=fim): ');
+  reader.add(' \u{1f680}\n\u00e7\n  \n');
+  reader.end();
+  assert.deepEqual(found, [['1:\u{1f680}', '0:\u00e7', '1: ']]);
+});
+
+test("the page's words: the same in both languages, each said, and every word the page names there", async () => {
+  const { readFileSync } = await import('node:fs');
+  const [en, pt] = [wordsFor('en'), wordsFor('pt-BR')];
+  const shape = (words) =>
+    Object.entries(words)
+      .map(([key, value]) => (typeof value === 'object' ? `${key}{${shape(value)}}` : `${key}:${typeof value}`))
+      .sort()
+      .join(',');
+  assert.equal(shape(en), shape(pt));
+  for (const words of [en, pt]) {
+    for (const [key, value] of Object.entries(words.static)) {
+      assert.ok(typeof value === 'string' && value.trim() !== '', `${words.lang}: ${key}`);
+    }
+  }
+  const html = readFileSync(join(page, 'index.html'), 'utf8');
+  for (const [, key] of html.matchAll(/data-w(?:-label)?="([^"]+)"/g)) {
+    assert.ok(en.static[key] && pt.static[key], `index.html names the word ${key}`);
+  }
+});

@@ -402,6 +402,9 @@ function checksFor(b, engine) {
         await b.click('#previous');
         await settledAt(5);
         await drawingMatches(expected[4], 'the replayed tree 5');
+        // Another program begins another session: the address no longer replays the link's.
+        await choose('avl-count');
+        assert.equal(await b.evaluate(() => location.href.includes('#')), false, 'the link left the address');
       });
 
       await check('1, 2, 3 into avl-count: a single left rotation at 1, named and marked', async () => {
