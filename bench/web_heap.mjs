@@ -7,6 +7,9 @@
 // programs' own memory (their WebAssembly memory, outside the heap) is given beside it.
 //
 //   node bench/web_heap.mjs
+//
+// KEYS (default 10000) sets the first session's size; MILLION=0 leaves the second out; PAGE_DIR
+// measures another build of the page.
 import { keys, openBrowser, session } from './page_driver.mjs';
 
 const mb = (bytes) => `${(bytes / 1e6).toFixed(1)} MB`;
@@ -51,17 +54,19 @@ const measure = async (name, text, program, stepsOf) => {
   figures.push({ name, empty, done, after, count, tree, memory, held, walked: walk.length, pasted, stepped });
 };
 
-const n = 10000;
+const n = Number(process.env.KEYS ?? 10000);
 let removal = keys(n);
 for (let i = 0; i < n; i++) {
   removal += `${((n - 1 - ((i * 37) % n)) * 7919) % 1000003}\n`;
 }
-await measure('10,000 keys and 10,000 removals, avl-insert-remove', `${removal}\n`, 'avl-insert-remove', (count) =>
+await measure(`${n} keys and ${n} removals, avl-insert-remove`, `${removal}\n`, 'avl-insert-remove', (count) =>
   Array.from({ length: count }, (_, i) => count - i),
 );
-await measure('a 1,000,000-key paste, avl-count', keys(1000000), 'avl-count', (count) =>
-  Array.from({ length: 20 }, (_, i) => count - Math.floor((i * count) / 20)),
-);
+if (process.env.MILLION !== '0') {
+  await measure('a 1,000,000-key paste, avl-count', keys(1000000), 'avl-count', (count) =>
+    Array.from({ length: 20 }, (_, i) => count - Math.floor((i * count) / 20)),
+  );
+}
 await opened.close();
 
 for (const f of figures) {

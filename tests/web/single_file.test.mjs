@@ -57,6 +57,10 @@ test('the one-file page names nothing outside itself', () => {
       `${program} is carried in the page`,
     );
   }
+  // Nothing is served: if its script cannot start, the browser lacks what the page needs.
+  const hint = /<p id="serve-hint"[^>]*>([\s\S]*?)<\/p>/.exec(html)?.[1] ?? '';
+  assert.match(hint, /JavaScript e WebAssembly[\s\S]*JavaScript and WebAssembly/);
+  assert.doesNotMatch(hint, /servidor|server|http\.server|pasta|folder/);
 });
 
 test('the check finds what names the outside', () => {
