@@ -77,7 +77,14 @@ export class ConsoleScreen {
   }
 
   queue(item, length) {
-    this.queued.push(item);
+    // Short texts are joined as they come, so that a paste's many prompts and echoes make a few
+    // pieces, not an entry each.
+    const last = this.queued.length - 1;
+    if (typeof item === 'string' && typeof this.queued[last] === 'string' && this.queued[last].length < piece) {
+      this.queued[last] += item;
+    } else {
+      this.queued.push(item);
+    }
     this.queuedLength += length;
     if (!this.handing) {
       this.handing = true;

@@ -74,6 +74,9 @@ export class ConsoleView {
   takeTextWithoutKeys(keys) {
     let keyBehind = false;
     const area = this.element.querySelector('textarea');
+    // xterm takes a paste's text from the event; the browser's own insertion of it into xterm's
+    // hidden text area, which follows unless refused, costs a second for a long paste.
+    area.addEventListener('paste', (event) => event.preventDefault());
     area.addEventListener(
       'keydown',
       (event) => {

@@ -68,15 +68,41 @@ export class TreeFigure {
 
   // Draws `step` (steps.js) of `count`, in a tree of `kind`; gliding from the tree drawn before
   // when `glide`; `byReader` when the reader stepped there, whose announcement is the caption.
-  draw(step, kind, count, { glide: glides, byReader = false }) {
+  draw(step, kind, count, { glide, byReader = false }) {
+    this.show(this.prepare(step, kind, count), { glide, byReader });
+  }
+
+  // What drawing `step` takes that the page need not be touched for: its layout, its words and its
+  // markup, which for a large tree take a task of their own (see show).
+  prepare(step, kind, count) {
     const { nodes } = step;
     const ids = step.numbers ? step.numbers.map(String) : nodes.map((n) => n.key);
     const { caption, marks, notes } = describeStep(step, count, this.words);
     const layout = layoutTree(nodes, kind, this.measure, { ids, notes });
     const title = treeTitle(nodes, kind, layout, this.words);
     const decorations = { title, marks, notes, onNodes: this.numbersOnNodes(step) };
+    return {
+      step,
+      kind,
+      count,
+      caption,
+      layout,
+      title,
+      decorations,
+      markup: svgOf(layout, decorations),
+      note: `${title} ${levelsNote(nodes, layout, this.words)}`.trim(),
+      description: treeDescription(nodes, kind, layout, this.words) || title,
+    };
+  }
+
+  // Shows what prepare made.
+  show(
+    { step, kind, count, caption, layout, title, decorations, markup, note, description },
+    { glide: glides, byReader = false },
+  ) {
+    const { nodes } = step;
     const before = this.drawing.querySelector('svg')?.getBoundingClientRect();
-    this.drawing.innerHTML = svgOf(layout, decorations);
+    this.drawing.innerHTML = markup;
     // The drawing may stand elsewhere in its box than the one before (it is centred): the old
     // places are taken where they were on the screen.
     const svg = this.drawing.querySelector('svg');
@@ -87,10 +113,10 @@ export class TreeFigure {
       const rootX = layout.places[layout.root]?.x ?? 0;
       this.drawing.scrollLeft = Math.max(0, rootX - this.drawing.clientWidth / 2);
     }
-    this.caption.textContent = `${title} ${levelsNote(nodes, layout, this.words)}`.trim();
+    this.caption.textContent = note;
     this.stepCaption.textContent = caption;
     this.changes.textContent = caption;
-    this.text.textContent = treeDescription(nodes, kind, layout, this.words) || title;
+    this.text.textContent = description;
     this.drawing.dataset.nodes = String(nodes.length);
     this.announce.textContent = byReader ? caption : title;
     const places = new Map(layout.places.filter(Boolean).map((place) => [place.id, place]));

@@ -3,6 +3,7 @@
 // and → on the drawing). The view follows the newest tree until the reader steps back
 // (step_navigator.js keeps where the reader stands); each step is worked out (steps.js) and drawn
 // (tree_figure.js).
+import { mostDrawn } from './layout.js';
 import { StepNavigator } from './step_navigator.js';
 import { Steps } from './steps.js';
 import { TreeFigure } from './tree_figure.js';
@@ -96,8 +97,16 @@ export class TreeView {
     if (i === 0) {
       return;
     }
-    const draw = (step, glide) => {
-      this.figure.draw(step, steps.kind, steps.count, { glide, byReader });
+    const draw = async (step, glide) => {
+      const drawing = this.figure.prepare(step, steps.kind, steps.count);
+      if (step.nodes.length > mostDrawn) {
+        // A large tree's layout, then its drawing, each in a task of its own.
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        if (!this.navigator.wanted(fetch)) {
+          return;
+        }
+      }
+      this.figure.show(drawing, { glide, byReader });
       this.updateControls();
     };
     this.busy++;
@@ -107,7 +116,7 @@ export class TreeView {
       // not at all beyond `describedWhileFollowing` keys.
       const drawnFirst = !byReader && steps.kind === 'avl' && i <= steps.insertions && i - 1 > describedBeforeDrawing;
       if (drawnFirst) {
-        draw({ i, nodes: await steps.nodesAt(i), what: 'insert', changes: null }, true);
+        await draw({ i, nodes: await steps.nodesAt(i), what: 'insert', changes: null }, true);
         if (!this.navigator.wanted(fetch) || i - 1 > describedWhileFollowing) {
           return;
         }
@@ -116,7 +125,7 @@ export class TreeView {
       }
       const step = await steps.step(i);
       if (this.navigator.wanted(fetch)) {
-        draw(step, !drawnFirst);
+        await draw(step, !drawnFirst);
       }
     } catch (error) {
       if (this.navigator.wanted(fetch)) {
