@@ -5,8 +5,8 @@
 // page: this works on a terminal never opened in one, as the page's tests run it.
 import { withoutUnseen } from './console_text.js';
 
-const piece = 16 * 1024;
-const piecesHanded = 8;
+const piece = 4 * 1024;
+const piecesHanded = 16;
 // Beyond this much text waiting, what would scroll past unseen is let go (see withoutUnseen).
 const lookForUnseen = 4 * 1024 * 1024;
 // How the page's terminal takes what it is given: a line end as at a terminal whose driver adds
