@@ -19,13 +19,17 @@ const { wordsFor } = await load('words.js');
 const { StepNavigator } = await load('step_navigator.js');
 const { Steps } = await load('steps.js');
 
-// Every listing the native avl-insert-remove writes for `keys` inserted, then `removals` removed.
-function nativeListings(keys, removals = []) {
+// Every listing the native avl-insert-remove writes for `keys` inserted, then `removals` removed;
+// with `details`, each listing's details too (as ListingReader gives them).
+function nativeListings(keys, removals = [], { details = null } = {}) {
   const input = [keys.length, ...keys, ...removals, ''].join('\n') + '\n';
   const run = spawnSync(join(native, 'avl-insert-remove'), { input, detached: true, maxBuffer: 1 << 28 });
   assert.equal(run.status, 0, `avl-insert-remove on ${JSON.stringify(input)}`);
   const listings = [];
-  const reader = new ListingReader('avl', (nodes) => listings.push(nodes));
+  const reader = new ListingReader('avl', (nodes, about) => {
+    listings.push(nodes);
+    details?.push(about);
+  });
   reader.add(run.stdout.toString('latin1'));
   reader.end();
   assert.equal(listings.length, 1 + removals.length);
@@ -445,14 +449,15 @@ test("a long session's removals: each tree as the program listed it, within the 
   const random = (n) => ((seed = (seed * 1103515245 + 12345) % 2147483648) >>> 8) % n;
   const keys = Array.from({ length: 600 }, () => random(2000) - 1000);
   const removals = [...keys, 999, ...keys.slice(0, 50)].sort(() => random(3) - 1);
-  const listings = nativeListings(keys, removals);
+  const details = [];
+  const listings = nativeListings(keys, removals, { details });
   const nodeBudget = 2000;
   const steps = new Steps('avl', () => Promise.reject(new Error('no insertion step is asked for here')), {
     nodeBudget,
   });
   const largest = Math.max(...listings.map((nodes) => nodes.length));
   for (const [r, nodes] of listings.entries()) {
-    steps.add(nodes, { absent: null, keyPrompts: keys.length });
+    steps.add(nodes, details[r]);
     assert.ok(steps.held <= nodeBudget + largest, `after removal ${r}: ${steps.held} nodes held`);
   }
   const allNodes = listings.reduce((sum, nodes) => sum + nodes.length, 0);
@@ -464,6 +469,13 @@ test("a long session's removals: each tree as the program listed it, within the 
     assert.deepEqual(await steps.nodesAt(keys.length + r), listings[r], `the tree after removal ${r}`);
     assert.ok(steps.held <= nodeBudget + largest);
   }
+  // Each removal's step, a key not there included: its tree, and the key it did not find.
+  for (let r = 1; r < listings.length; r++) {
+    const step = await steps.step(keys.length + r);
+    assert.deepEqual(step.nodes, listings[r], `the step of removal ${r}`);
+    assert.equal(step.absent, details[r].absent);
+  }
+  assert.ok(details.some((about) => about.absent === '999'), 'a key not there was tried');
   assert.deepEqual(steps.newest, listings.at(-1));
   assert.equal(listings.at(-1).length, 0, 'the session empties the tree');
 });
