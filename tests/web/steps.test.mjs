@@ -475,7 +475,10 @@ test("a long session's removals: each tree as the program listed it, within the 
     assert.deepEqual(step.nodes, listings[r], `the step of removal ${r}`);
     assert.equal(step.absent, details[r].absent);
   }
-  assert.ok(details.some((about) => about.absent === '999'), 'a key not there was tried');
+  assert.ok(
+    details.some((about) => about.absent === '999'),
+    'a key not there was tried',
+  );
   assert.deepEqual(steps.newest, listings.at(-1));
   assert.equal(listings.at(-1).length, 0, 'the session empties the tree');
 });
