@@ -19,45 +19,60 @@ const opened = await openBrowser();
 const context = await opened.browser.newContext({ permissions: ['clipboard-read', 'clipboard-write'] });
 const folder = mkdtempSync(join(tmpdir(), 'web-paths-'));
 
-const observeTasks = (page) =>
-  page.evaluate(() => {
-    window.longestTask = 0;
-    new PerformanceObserver((list) => {
-      for (const entry of list.getEntries()) {
-        window.longestTask = Math.max(window.longestTask, entry.duration);
-      }
-    }).observe({ type: 'longtask' });
-  });
+// The longest task on the page's main thread from now on, in `window.longestTask`.
+function observeTasks() {
+  window.longestTask = 0;
+  new PerformanceObserver((list) => {
+    for (const entry of list.getEntries()) {
+      window.longestTask = Math.max(window.longestTask, entry.duration);
+    }
+  }).observe({ type: 'longtask' });
+}
 
 const linkOf = (text) =>
   `program=avl-count&input=${Array.from(new TextEncoder().encode(text), (b) =>
     /[A-Za-z0-9\-._~]/.test(String.fromCharCode(b)) ? String.fromCharCode(b) : `%${b.toString(16).padStart(2, '0')}`,
   ).join('')}`;
 
-// Each way in: gives `text` to a page showing avl-count's first prompt.
+// Each way in: `ready` puts `text` where the way takes it from (the clipboard, the page, a file),
+// before the measure; `give` hands it to a page showing avl-count's first prompt.
+const inPage = (page, text) =>
+  page.evaluate((t) => {
+    window.pasteText = t;
+  }, text);
 const ways = {
-  'Ctrl+V': async (page, text) => {
-    await page.evaluate((t) => navigator.clipboard.writeText(t), text);
-    await page.focus('#console textarea');
-    await page.keyboard.press('Control+V');
+  'Ctrl+V': {
+    ready: (page, text) => page.evaluate((t) => navigator.clipboard.writeText(t), text),
+    give: async (page) => {
+      await page.focus('#console textarea');
+      await page.keyboard.press('Control+V');
+    },
   },
-  'the context menu': (page, text) => paste(page, text),
-  'a file opened': async (page, text, file) => {
-    await page.setInputFiles('#input-file', file);
+  'the context menu': { ready: inPage, give: (page) => paste(page) },
+  'a file opened': {
+    ready: async () => {},
+    give: (page, file) => page.setInputFiles('#input-file', file),
   },
-  'a file dropped': async (page, text) => {
-    await page.evaluate((t) => {
-      const data = new DataTransfer();
-      data.items.add(new File([t], 'keys.txt', { type: 'text/plain' }));
-      const target = document.getElementById('console');
-      for (const type of ['dragover', 'drop']) {
-        target.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: data }));
-      }
-    }, text);
+  'a file dropped': {
+    ready: (page, text) =>
+      page.evaluate((t) => {
+        window.dropped = new DataTransfer();
+        window.dropped.items.add(new File([t], 'keys.txt', { type: 'text/plain' }));
+      }, text),
+    give: (page) =>
+      page.evaluate(() => {
+        const target = document.getElementById('console');
+        for (const type of ['dragover', 'drop']) {
+          target.dispatchEvent(new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: window.dropped }));
+        }
+      }),
   },
-  typing: async (page, text) => {
-    await page.focus('#console textarea');
-    await page.keyboard.type(text.replaceAll('\n', '\r'), { delay: 1 });
+  typing: {
+    ready: async () => {},
+    give: async (page, file, text) => {
+      await page.focus('#console textarea');
+      await page.keyboard.type(text.replaceAll('\n', '\r'), { delay: 1 });
+    },
   },
 };
 
@@ -66,13 +81,18 @@ async function trial(way, text, { restart }) {
   const file = join(folder, 'keys.txt');
   writeFileSync(file, text);
   const link = way === 'a link';
-  await page.goto(link ? `${opened.url}#${linkOf(text)}` : opened.url);
-  if (!link) {
+  if (link) {
+    // A link's text comes in with the page: the measure begins with its loading.
+    await page.addInitScript(observeTasks);
+    await page.goto(`${opened.url}#${linkOf(text)}`);
+  } else {
+    await page.goto(opened.url);
     await waitForPrompt(page);
+    await ways[way].ready(page, text);
+    await page.evaluate(observeTasks);
   }
-  await observeTasks(page);
   const count = Number(text.slice(0, text.indexOf('\n')));
-  const given = link ? Promise.resolve() : ways[way](page, text, file);
+  const given = link ? Promise.resolve() : ways[way].give(page, file, text);
   let restartMs = null;
   if (restart) {
     await new Promise((resolve) => setTimeout(resolve, 300));

@@ -63,6 +63,9 @@ const view = new TreeView(
   words,
 );
 
+// The console, which measures the page as it is made, in a task of its own: loading the page then
+// holds the browser for no long stretch at once.
+await new Promise((resolve) => setTimeout(resolve, 0));
 const consoleView = new ConsoleView(byId('console'), (data) => session.keys(data));
 const modules = new ProgramModules();
 const session = new Session(
@@ -190,6 +193,8 @@ byId('copy-link').addEventListener('click', async () => {
 
 exposeForTests({ session, view, consoleView, status, runs: () => runs });
 
+// The program starts in a task of its own, after the console has taken its place.
+await new Promise((resolve) => setTimeout(resolve, 0));
 // Opened from a link: that program, on that input.
 const linked = sessionOfFragment(location.hash);
 if (linked) {

@@ -14,7 +14,7 @@ const programs = JSON.parse(readFileSync(programList, 'utf8'));
 
 const bundled = async (options) =>
   (await build({ bundle: true, minify: true, write: false, logLevel: 'error', ...options })).outputFiles[0].text;
-const script = await bundled({ entryPoints: [join(site, 'main.js')], format: 'esm', target: 'es2020' });
+const script = await bundled({ entryPoints: [join(site, 'main.js')], format: 'esm', target: 'es2022' });
 const style = await bundled({
   stdin: { contents: '@import "./xterm/xterm.css";\n@import "./page.css";\n', resolveDir: site, loader: 'css' },
 });
