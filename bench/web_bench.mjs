@@ -5,21 +5,15 @@
 // the page's main thread meanwhile; a step to each tree of a 1,023-key session, a step at k = 10,000
 // (the program run again on that many keys), and the glide's frame rate on a 127-node tree; and each program as WebAssembly under Node, through the page's
 // own WASI layer, against the native program on a million random keys. Prints medians of RUNS
-// (default 5) runs.
+// (default 5) runs; PAGE_DIR measures another build of the page.
 //
 //   node bench/web_bench.mjs
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, readdirSync, statSync, writeFileSync, openSync, closeSync } from 'node:fs';
-import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
+import { keys, openBrowser, paste, root, session as pastedSession, site, waitForPrompt } from './page_driver.mjs';
 
-const root = join(dirname(fileURLToPath(import.meta.url)), '..');
-const require = createRequire(join(root, 'tests', 'web', 'package.json'));
-const { chromium } = require('playwright-core');
-const { serve } = await import('../tests/web/servers.mjs');
-const site = join(root, 'build', 'web');
 const nativeFolder = process.env.NATIVE_PROGRAMS ?? join(root, 'build', 'default', 'bin');
 const runs = Number(process.env.RUNS ?? 5);
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -44,19 +38,8 @@ const walk = (folder) => {
 };
 walk(site);
 
-const keys = (count) => {
-  let text = `${count}\n`;
-  for (let i = 0; i < count; i++) {
-    text += `${(i * 7919) % 1000003}\n`;
-  }
-  return text;
-};
-
-const server = await serve('http.server', site);
-const browser = await chromium.launch({
-  executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu'],
-});
+const opened = await openBrowser();
+const { browser } = opened;
 const firstPrompt = [];
 const pastes = { 10000: [], 100000: [] };
 const longest = [];
@@ -64,8 +47,8 @@ for (let run = 0; run < runs; run++) {
   for (const count of [10000, 100000]) {
     const page = await browser.newPage();
     const start = Date.now();
-    await page.goto(server.url);
-    await page.waitForFunction(() => window.pageState?.(false).outputTail.endsWith(': '), null, { polling: 5 });
+    await page.goto(opened.url);
+    await waitForPrompt(page);
     firstPrompt.push(Date.now() - start);
     await page.evaluate(() => {
       window.longestTask = 0;
@@ -84,13 +67,7 @@ for (let run = 0; run < runs; run++) {
       window.longestTask = 0;
     });
     const pasted = Date.now();
-    await page.evaluate(() => {
-      const data = new DataTransfer();
-      data.setData('text/plain', window.pasteText);
-      const event = new ClipboardEvent('paste', { bubbles: true, cancelable: true });
-      Object.defineProperty(event, 'clipboardData', { value: data });
-      document.querySelector('#console textarea').dispatchEvent(event);
-    });
+    await paste(page);
     await page.waitForFunction(
       (n) =>
         document.getElementById('drawing').dataset.nodes === String(n) &&
@@ -108,20 +85,7 @@ for (let run = 0; run < runs; run++) {
 }
 
 // A session's steps. `session(count)` pastes `count` keys into avl-count and waits for the tree.
-async function session(count) {
-  const page = await browser.newPage();
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.pageState?.(false).outputTail.endsWith(': '), null, { polling: 5 });
-  await page.evaluate((text) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', text);
-    const event = new ClipboardEvent('paste', { bubbles: true, cancelable: true });
-    Object.defineProperty(event, 'clipboardData', { value: data });
-    document.querySelector('#console textarea').dispatchEvent(event);
-  }, keys(count));
-  await page.waitForFunction(() => window.pageState(false).ended, null, { polling: 10, timeout: 120000 });
-  return page;
-}
+const session = (count) => pastedSession(opened, keys(count));
 // From the reader's step to tree `i` drawn, marks and all (the glide that follows left out).
 const stepTime = (page, i) =>
   page.evaluate(
@@ -186,8 +150,7 @@ const glides = [];
   }
   await page.close();
 }
-await browser.close();
-server.stop();
+await opened.close();
 
 // A million random keys, the same for both.
 const folder = mkdtempSync(join(tmpdir(), 'web-bench-'));
