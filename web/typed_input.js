@@ -47,8 +47,11 @@ export class TypedInput {
       return;
     }
     this.keysWaiting.push(keys);
-    for (const wake of this.wakers.splice(0)) {
-      wake();
+    // The program goes on in a task of its own, not in the one that brought the keys (a paste's
+    // is long enough already).
+    const wakers = this.wakers.splice(0);
+    if (wakers.length > 0) {
+      setTimeout(() => wakers.forEach((wake) => wake()), 0);
     }
   }
 
