@@ -3,6 +3,7 @@
 # libclang-rt-14-dev-wasm32), which find WASI's C library and libc++ without a --sysroot. The
 # programs come out as .wasm files that run under any WASI host: Node's node:wasi, or the page.
 set(CMAKE_SYSTEM_NAME WASI)
+list(APPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}) # Platform/WASI.cmake
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 set(CMAKE_CXX_COMPILER clang++-14)
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)

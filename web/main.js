@@ -91,8 +91,9 @@ let runs = 0;
 // The page's address without its fragment.
 const pageAddress = () => location.href.replace(/#.*$/, '');
 
-// Starts `name` on what is typed, or on `given` bytes (a file, a link's session).
-function start(name, { focus, given = null }) {
+// Starts `name` on what is typed, or on `given` bytes (a file, a link's session), which `note`
+// names in the status for the run.
+function start(name, { focus, given = null, note = '' }) {
   runs++;
   for (const button of programButtons) {
     button.setAttribute('aria-pressed', String(button.dataset.program === name));
@@ -103,7 +104,7 @@ function start(name, { focus, given = null }) {
     // A link's session is over once another begins: reloading the page does not replay it.
     history.replaceState(null, '', pageAddress());
   }
-  session.start(name, given);
+  session.start(name, given, note);
   if (focus) {
     consoleView.terminal.focus();
   }
@@ -152,8 +153,7 @@ byId('save-input').addEventListener('click', () => {
 async function openInput(file) {
   const bytes = new Uint8Array(await file.arrayBuffer());
   const name = chosen();
-  start(name, { focus: true, given: bytes });
-  say(words.opened(file.name, name));
+  start(name, { focus: true, given: bytes, note: words.opened(file.name, name) });
 }
 const picker = /** @type {HTMLInputElement} */ (byId('input-file'));
 byId('open-file').addEventListener('click', () => picker.click());
@@ -198,8 +198,7 @@ await new Promise((resolve) => setTimeout(resolve, 0));
 // Opened from a link: that program, on that input.
 const linked = sessionOfFragment(location.hash);
 if (linked) {
-  start(linked.program, { focus: false, given: linked.input });
-  say(words.replaying(linked.program));
+  start(linked.program, { focus: false, given: linked.input, note: words.replaying(linked.program) });
 } else {
   start(chosen(), { focus: false });
 }

@@ -12,6 +12,8 @@ import { runProgram } from './run_loop.js';
 import { runStreams } from './run_streams.js';
 import { wordsFor } from './words.js';
 
+const withNote = (run, text) => (run.note ? `${run.note} ${text}` : text);
+
 export const interruptedStatus = 130; // what a shell reports for a program ended by Ctrl-C
 const sliceMs = 20; // the longest stretch a program runs before the page has its turn
 
@@ -35,8 +37,9 @@ export class Session {
   }
 
   // Starts `name` afresh, reading what is typed, or `given` (bytes) when given; whatever ran
-  // before is dropped.
-  async start(name, given = null) {
+  // before is dropped. `note`, where the input came from, stands before what the status says of
+  // the run, to its end.
+  async start(name, given = null, note = '') {
     this.run?.program?.stop();
     const run = {
       name,
@@ -51,6 +54,7 @@ export class Session {
       ended: false,
       program: null,
       bytesRead: new BytesRead(),
+      note,
     };
     run.input =
       given !== null ? new GivenInput(given, (text) => this.written(run, text)) : new TypedInput(this.view.screen);
@@ -60,7 +64,7 @@ export class Session {
     const words = this.words;
     const sayWhileCurrent = (text) => {
       if (this.run === run) {
-        this.view.status(text);
+        this.view.status(withNote(run, text));
       }
     };
     sayWhileCurrent(words.starting(name));
@@ -106,7 +110,7 @@ export class Session {
     run.ended = true;
     run.input.close();
     this.view.screen.writeOnFreshRow(`\x1b[2m[${words}]\x1b[0m\r\n`);
-    this.view.status(words);
+    this.view.status(withNote(run, words));
   }
 
   // Keys typed or pasted at the console. Ctrl-C interrupts the program, as at a terminal: the keys

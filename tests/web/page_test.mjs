@@ -549,6 +549,8 @@ function checksFor(b, engine) {
           const s = await until((t) => t.ended && t.program === c.program, `${c.program} on the file`);
           assert.equal(s.output, nativeOutputAtTerminal(c.program, c.bytes), `${c.program}, ${c.how}`);
           assert.equal(s.exitStatus, 0);
+          // The file stays named in the status to the run's end, beside how it ended.
+          assert.match(s.status, new RegExp(`^case\\.in .*${c.program}.* 0\\b`), s.status);
         }
       });
 
