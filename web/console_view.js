@@ -8,9 +8,11 @@ const fontSize = 14;
 export const fontFamily = 'ui-monospace, monospace';
 
 export class ConsoleView {
-  // In `element`; `keys(data)` takes what is typed or pasted.
-  constructor(element, keys) {
+  // In `element`; `keys(data)` takes what is typed or pasted; `strings`, xterm's own words
+  // (promptLabel, tooMuchOutput) in the page's language.
+  constructor(element, keys, strings) {
     this.element = element;
+    Object.assign(Terminal.strings, strings);
     this.terminal = new Terminal({
       cols: 80,
       rows: 24,

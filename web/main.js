@@ -66,7 +66,7 @@ const view = new TreeView(
 // The console, which measures the page as it is made, in a task of its own: loading the page then
 // holds the browser for no long stretch at once.
 await new Promise((resolve) => setTimeout(resolve, 0));
-const consoleView = new ConsoleView(byId('console'), (data) => session.keys(data));
+const consoleView = new ConsoleView(byId('console'), (data) => session.keys(data), words.console);
 const modules = new ProgramModules();
 const session = new Session(
   {

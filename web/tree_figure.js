@@ -28,7 +28,7 @@ export class TreeFigure {
     this.onEachNode.addEventListener('change', () => {
       if (this.current) {
         const { step, kind, count } = this.current;
-        this.draw(step, kind, count, { glide: false });
+        this.draw(step, kind, count, { glide: false, announce: false });
       }
     });
   }
@@ -67,9 +67,10 @@ export class TreeFigure {
   }
 
   // Draws `step` (steps.js) of `count`, in a tree of `kind`; gliding from the tree drawn before
-  // when `glide`; `byReader` when the reader stepped there, whose announcement is the caption.
-  draw(step, kind, count, { glide, byReader = false }) {
-    this.show(this.prepare(step, kind, count), { glide, byReader });
+  // when `glide`; `byReader` when the reader stepped there; its caption said to a screen reader
+  // when `announce`.
+  draw(step, kind, count, { glide, byReader = false, announce = true }) {
+    this.show(this.prepare(step, kind, count), { glide, byReader, announce });
   }
 
   // What drawing `step` takes that the page need not be touched for: its layout, its words and its
@@ -87,7 +88,6 @@ export class TreeFigure {
       count,
       caption,
       layout,
-      title,
       decorations,
       markup: svgOf(layout, decorations),
       note: `${title} ${levelsNote(nodes, layout, this.words)}`.trim(),
@@ -97,8 +97,8 @@ export class TreeFigure {
 
   // Shows what prepare made.
   show(
-    { step, kind, count, caption, layout, title, decorations, markup, note, description },
-    { glide: glides, byReader = false },
+    { step, kind, count, caption, layout, decorations, markup, note, description },
+    { glide: glides, byReader = false, announce = true },
   ) {
     const { nodes } = step;
     const before = this.drawing.querySelector('svg')?.getBoundingClientRect();
@@ -118,7 +118,9 @@ export class TreeFigure {
     this.changes.textContent = caption;
     this.text.textContent = description;
     this.drawing.dataset.nodes = String(nodes.length);
-    this.announce.textContent = byReader ? caption : title;
+    if (announce) {
+      this.announce.textContent = caption;
+    }
     const places = new Map(layout.places.filter(Boolean).map((place) => [place.id, place]));
     const placesBefore = this.current?.places;
     if (glides && placesBefore) {

@@ -97,7 +97,7 @@ export class TreeView {
     if (i === 0) {
       return;
     }
-    const draw = async (step, glide) => {
+    const draw = async (step, glide, announce = true) => {
       const drawing = this.figure.prepare(step, steps.kind, steps.count);
       if (step.nodes.length > mostDrawn) {
         // A large tree's layout, then its drawing, each in a task of its own.
@@ -106,7 +106,7 @@ export class TreeView {
           return;
         }
       }
-      this.figure.show(drawing, { glide, byReader });
+      this.figure.show(drawing, { glide, byReader, announce });
       this.updateControls();
     };
     this.busy++;
@@ -116,8 +116,10 @@ export class TreeView {
       // not at all beyond `describedWhileFollowing` keys.
       const drawnFirst = !byReader && steps.kind === 'avl' && i <= steps.insertions && i - 1 > describedBeforeDrawing;
       if (drawnFirst) {
-        await draw({ i, nodes: await steps.nodesAt(i), what: 'insert', changes: null }, true);
-        if (!this.navigator.wanted(fetch) || i - 1 > describedWhileFollowing) {
+        // Said once, with what changed, unless no more comes.
+        const described = i - 1 <= describedWhileFollowing;
+        await draw({ i, nodes: await steps.nodesAt(i), what: 'insert', changes: null }, true, !described);
+        if (!this.navigator.wanted(fetch) || !described) {
           return;
         }
       } else {

@@ -86,6 +86,11 @@ const en = {
   rotatedHere: (kind) => rotationNames.en[kind],
   loading: 'working out this tree\u2026',
   replayFailed: (why) => `this tree could not be worked out (${why})`,
+  // xterm.js's own words: its input's name, and what it says when output comes too fast to read.
+  console: {
+    promptLabel: 'Console input',
+    tooMuchOutput: 'Too much output to read aloud: look at the console, or read it line by line.',
+  },
   legend:
     'Marked: green, the key just inserted or counted again; dashed violet, a node that moved; red, ' +
     'where a rotation was made, named under it.',
@@ -181,6 +186,10 @@ const ptBR = {
   rotatedHere: (kind) => rotationNames['pt-BR'][kind],
   loading: 'calculando esta árvore\u2026',
   replayFailed: (why) => `não foi possível calcular esta árvore (${why})`,
+  console: {
+    promptLabel: 'Entrada do console',
+    tooMuchOutput: 'Saída demais para ler em voz alta: veja o console, ou leia-o linha a linha.',
+  },
   legend:
     'Marcas: verde, a chave recém-inserida ou contada de novo; tracejado violeta, um nó que mudou de ' +
     'lugar; vermelho, onde se fez uma rotação, com o nome abaixo.',

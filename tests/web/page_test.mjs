@@ -621,9 +621,21 @@ function checksFor(b, engine) {
         await b.goto(pageUrl);
         await until(prompted, 'the first prompt');
         await choose('avl-count');
+        // What a screen reader is told, each time.
+        await b.evaluate(() => {
+          const announce = document.getElementById('announce');
+          window.announced = [];
+          new MutationObserver(() => window.announced.push(announce.textContent)).observe(announce, {
+            childList: true,
+            characterData: true,
+            subtree: true,
+          });
+        });
         await typeLines(['3', '30', '10', '20']);
         const s = await until(ended, 'the listing');
         const page = await b.evaluate(() => ({
+          announced: window.announced,
+          inputLabel: document.querySelector('#console textarea').getAttribute('aria-label'),
           lang: document.documentElement.lang,
           consoleLang: document.getElementById('console').lang,
           heading: document.querySelector('h1').textContent,
@@ -633,6 +645,7 @@ function checksFor(b, engine) {
           text: document.getElementById('tree-text').textContent,
         }));
         assert.equal(page.consoleLang, 'pt-BR', "the console holds the programs' texts");
+        assert.deepEqual(page.announced, [s.step.caption], 'the listing said once, in its step’s sentence');
         assert.equal(
           s.output,
           clear + nativeOutput('avl-count', '3\n30\n10\n20\n'),
@@ -644,6 +657,7 @@ function checksFor(b, engine) {
           assert.equal(page.title, page.heading);
           assert.deepEqual(page.buttons.slice(0, 4), ['Reiniciar', 'Fim da entrada', 'Copiar sessão', 'Salvar sessão']);
           assert.equal(page.drawingLabel, 'Desenho da árvore');
+          assert.equal(page.inputLabel, 'Entrada do console');
           assert.equal(
             s.step.caption,
             'árvore 3 de 3: após inserir 20 \u2014 rotação dupla esquerda-direita em 30; mudaram de lugar: 10, 30.',
@@ -655,6 +669,7 @@ function checksFor(b, engine) {
           assert.equal(page.heading, 'Balanced trees at the console');
           assert.deepEqual(page.buttons.slice(0, 4), ['Restart', 'End of input', 'Copy session', 'Save session']);
           assert.equal(page.drawingLabel, 'Drawing of the tree');
+          assert.equal(page.inputLabel, 'Console input');
           assert.equal(
             s.step.caption,
             'tree 3 of 3: after inserting 20 \u2014 double left-right rotation at 30; moved: 10, 30.',
@@ -865,7 +880,7 @@ function checksFor(b, engine) {
           treeLive: document.getElementById('tree').getAttribute('aria-live'),
           screenReader: document.querySelector('#console .xterm-accessibility') !== null,
         }));
-        assert.equal(a.announced, 'A tree of 2 nodes, root 1.');
+        assert.equal(a.announced, 'tree 2 of 2: after inserting 2.');
         assert.equal(a.live, 'polite');
         assert.equal(a.treeLive, null);
         assert.equal(a.screenReader, true, "the console's screen-reader mode");
