@@ -131,15 +131,17 @@ byId('save-session').addEventListener('click', () => {
     new Blob([consoleView.screen.text() + '\n'], { type: 'text/plain;charset=utf-8' }),
   );
 });
+// A saved drawing says what it shows, and how to read it, under it: it may stand alone on a slide.
+const drawingWords = () => [`${programName()} \u2014 ${view.captionShown()}`, words.legend];
 byId('save-svg').addEventListener('click', () => {
   const drawing = view.drawingShown();
   if (drawing) {
-    saveSvg(`${programName()}-tree.svg`, drawing, '#tree');
+    saveSvg(`${programName()}-tree.svg`, drawing, '#tree', drawingWords());
   }
 });
 byId('save-png').addEventListener('click', async () => {
   const drawing = view.drawingShown();
-  if (drawing && !(await savePng(`${programName()}-tree.png`, drawing, '#tree').catch(() => false))) {
+  if (drawing && !(await savePng(`${programName()}-tree.png`, drawing, '#tree', drawingWords()).catch(() => false))) {
     say(words.pngTooLarge);
   }
 });

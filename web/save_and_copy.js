@@ -53,22 +53,65 @@ function drawingStyle(scope) {
 }
 
 // The drawing's markup (an SVG) as a file of its own, with the page's styles for it (the rules
-// under `scope`) inside: its markup, width and height.
-function drawingFile(markup, scope) {
+// under `scope`) inside, and `lines` of words under it (what it shows, and how to read it), so that
+// it says what it is alone, on a slide: its markup, width and height. What described it on the page
+// is described inside it.
+const lineHeight = 18;
+const lineSize = 13;
+const narrowest = 480;
+function drawingFile(markup, scope, lines) {
   const svg = new DOMParser().parseFromString(markup, 'image/svg+xml').documentElement;
-  const style = document.createElementNS('http://www.w3.org/2000/svg', 'style');
-  style.textContent = drawingStyle(scope);
-  svg.prepend(style);
-  svg.setAttribute('style', 'background: #fff');
-  return {
-    markup: new XMLSerializer().serializeToString(svg),
-    width: Number(svg.getAttribute('width')),
-    height: Number(svg.getAttribute('height')),
+  const ns = 'http://www.w3.org/2000/svg';
+  const make = (tag, attributes, text = '') => {
+    const element = document.createElementNS(ns, tag);
+    for (const [name, value] of Object.entries(attributes)) {
+      element.setAttribute(name, String(value));
+    }
+    element.textContent = text;
+    return element;
   };
+  const treeWidth = Number(svg.getAttribute('width'));
+  const treeHeight = Number(svg.getAttribute('height'));
+  const width = Math.max(treeWidth, narrowest);
+  // The lines wrapped at the words, to the drawing's width (a character is about half its size).
+  const perLine = Math.floor((width - 16) / (lineSize * 0.55));
+  const wrapped = lines.flatMap((line) =>
+    line.split(' ').reduce((rows, word) => {
+      const last = rows[rows.length - 1];
+      if (last !== undefined && (last + ' ' + word).length <= perLine) {
+        rows[rows.length - 1] = `${last} ${word}`;
+      } else {
+        rows.push(word);
+      }
+      return rows;
+    }, /** @type {string[]} */ ([])),
+  );
+  const height = treeHeight + 8 + wrapped.length * lineHeight;
+  const tree = make('g', { transform: `translate(${(width - treeWidth) / 2} 0)` });
+  tree.append(...[...svg.childNodes].filter((node) => node.nodeName !== 'title'));
+  const words = make('g', { class: 'words' });
+  wrapped.forEach((row, i) => {
+    words.append(make('text', { x: 8, y: treeHeight + 8 + (i + 0.75) * lineHeight, 'font-size': lineSize }, row));
+  });
+  svg.append(make('desc', { id: 'tree-desc' }, lines.join(' ')), tree, words);
+  svg.setAttribute('aria-describedby', 'tree-desc');
+  svg.setAttribute('width', String(width));
+  svg.setAttribute('height', String(height));
+  svg.setAttribute('viewBox', `0 0 ${width} ${height}`);
+  svg.prepend(
+    make(
+      'style',
+      {},
+      `${drawingStyle(scope)}\n.words text { font-family: system-ui, sans-serif; fill: #222; text-anchor: start; }`,
+    ),
+  );
+  svg.setAttribute('style', 'background: #fff');
+  return { markup: new XMLSerializer().serializeToString(svg), width, height };
 }
 
-export function saveSvg(name, markup, scope) {
-  saveFile(name, new Blob([drawingFile(markup, scope).markup], { type: 'image/svg+xml' }));
+// `lines`: the words the file shows under the drawing.
+export function saveSvg(name, markup, scope, lines) {
+  saveFile(name, new Blob([drawingFile(markup, scope, lines).markup], { type: 'image/svg+xml' }));
 }
 
 // A canvas has a largest size, which varies by browser: sides of 16,000 pixels and an area of
@@ -85,9 +128,10 @@ export function pngScale(width, height) {
   return labelSize * scale >= smallestLabel ? scale : null;
 }
 
-// Saves the drawing as a PNG; false when the browser cannot make it large enough to be legible.
-export async function savePng(name, markup, scope) {
-  const file = drawingFile(markup, scope);
+// Saves the drawing as a PNG, `lines` under it; false when the browser cannot make it large enough
+// to be legible.
+export async function savePng(name, markup, scope, lines) {
+  const file = drawingFile(markup, scope, lines);
   const scale = pngScale(file.width, file.height);
   if (scale === null) {
     return false;

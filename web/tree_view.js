@@ -143,6 +143,11 @@ export class TreeView {
     return this.figure.drawingShown();
   }
 
+  // What the step shown says in words: its caption.
+  captionShown() {
+    return this.figure.stepCaption.textContent;
+  }
+
   updateControls() {
     const can = this.navigator.controls(this.count);
     for (const [name, button] of Object.entries(this.buttons)) {

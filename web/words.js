@@ -43,7 +43,7 @@ const en = {
     show: 'On each node',
     showNothing: 'nothing more',
     showHeight: 'height',
-    showBalance: 'balance factor',
+    showBalance: 'balance factor (right − left)',
     showOrder: 'reading order',
     session: 'Keep and share',
     copySession: 'Copy session',
@@ -93,7 +93,8 @@ const en = {
   },
   legend:
     'Marked: green, the key just inserted or counted again; dashed violet, a node that moved; red, ' +
-    'where a rotation was made, named under it.',
+    'where a rotation was made, named under it. On each node, if chosen: its height (a leaf’s is 1), or ' +
+    'its balance factor = height of its right subtree − height of its left.',
   copied: 'The session is on the clipboard.',
   copyFailed: 'The browser did not let the page copy; Save session keeps the text.',
   linkCopied: 'The link is on the clipboard.',
@@ -134,7 +135,7 @@ const ptBR = {
     show: 'Em cada nó',
     showNothing: 'nada mais',
     showHeight: 'altura',
-    showBalance: 'fator de balanceamento',
+    showBalance: 'fator de balanceamento (direita − esquerda)',
     showOrder: 'ordem de leitura',
     session: 'Guardar e compartilhar',
     copySession: 'Copiar sessão',
@@ -192,7 +193,8 @@ const ptBR = {
   },
   legend:
     'Marcas: verde, a chave recém-inserida ou contada de novo; tracejado violeta, um nó que mudou de ' +
-    'lugar; vermelho, onde se fez uma rotação, com o nome abaixo.',
+    'lugar; vermelho, onde se fez uma rotação, com o nome abaixo. Em cada nó, se escolhido: sua altura ' +
+    '(a de uma folha é 1), ou seu fator de balanceamento = altura da subárvore direita − altura da esquerda.',
   copied: 'A sessão está na área de transferência.',
   copyFailed: 'O navegador não deixou a página copiar; Salvar sessão guarda o texto.',
   linkCopied: 'O link está na área de transferência.',

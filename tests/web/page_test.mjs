@@ -575,18 +575,45 @@ function checksFor(b, engine) {
           ['1', '2', '3'],
         );
         assert.match(markup, /<style>[^<]*rect/);
+        // It says what it shows and how to read it, and names nothing outside itself.
+        assert.ok(markup.includes(`avl-count \u2014 ${s.step.caption}`), 'the step under the drawing');
+        assert.ok(markup.includes('balance factor = height of its right subtree'), 'the legend, and the convention');
+        for (const [, ids] of markup.matchAll(/aria-(?:labelledby|describedby)="([^"]*)"/g)) {
+          for (const id of ids.split(' ')) {
+            assert.match(markup, new RegExp(`id="${id}"`), `${id} is in the file`);
+          }
+        }
+        // Opened alone, from the disk.
+        const alone = join(screenshots, `${engine}-saved-tree.svg`);
+        writeFileSync(alone, markup);
+        await b.goto(pathToFileURL(alone).href);
+        const shown = await b.evaluate(() => {
+          const words = document.querySelector('.words');
+          return { text: words?.textContent ?? '', height: words?.getBoundingClientRect().height ?? 0 };
+        });
+        assert.ok(shown.text.includes('after inserting 2') && shown.text.includes('Marked:'), shown.text);
+        assert.ok(shown.height > 30, 'the words are drawn');
+        await b.screenshot(join(screenshots, `${engine}-saved-tree.png`));
+        await b.goto(pageUrl);
+        await until(prompted, 'the page again');
+        await choose('avl-count');
+        await typeLines(['3', '3', '1', '2']);
+        await until(ended, 'the listing again');
+        await catchFiles();
+        await b.click('#save-svg');
+        await savedFile(0);
         await b.click('#save-png');
         await until(() => true, 'nothing');
         const started = Date.now();
-        while ((await b.evaluate(() => window.savedFiles.length)) < 3 && Date.now() - started < 10000) {
+        while ((await b.evaluate(() => window.savedFiles.length)) < 2 && Date.now() - started < 10000) {
           await new Promise((resolve) => setTimeout(resolve, 100));
         }
-        const png = await savedFile(2);
+        const png = await savedFile(1);
         assert.equal(png.name, 'avl-count-tree.png');
         assert.deepEqual(png.bytes.slice(0, 8), [137, 80, 78, 71, 13, 10, 26, 10], 'a PNG file');
         assert.ok(png.bytes.length > 1000, `a PNG of ${png.bytes.length} bytes`);
         await b.click('#save-input');
-        const input = await savedFile(3);
+        const input = await savedFile(2);
         assert.equal(input.name, 'avl-count-input.txt');
         assert.equal(Buffer.from(input.bytes).toString('utf8'), '3\n3\n1\n2\n', 'the input as the program read it');
       });
