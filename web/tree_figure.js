@@ -108,11 +108,7 @@ export class TreeFigure {
     const svg = this.drawing.querySelector('svg');
     const after = svg.getBoundingClientRect();
     const shift = before ? { x: before.left - after.left, y: before.top - after.top } : { x: 0, y: 0 };
-    if (!byReader && glides) {
-      // A tree wider than the box opens with its root in view, not its leftmost leaves.
-      const rootX = layout.places[layout.root]?.x ?? 0;
-      this.drawing.scrollLeft = Math.max(0, rootX - this.drawing.clientWidth / 2);
-    }
+    this.bringIntoView(layout, decorations.marks);
     this.caption.textContent = note;
     this.stepCaption.textContent = caption;
     this.changes.textContent = caption;
@@ -137,6 +133,37 @@ export class TreeFigure {
     }
     this.current = { step, kind, count, layout, places, decorations };
     this.drawn = { i: step.i, at: performance.now() };
+  }
+
+  // A tree larger than its box shows what changed: the box scrolls to the nodes the caption names
+  // (or to the root, when it names none), smoothly unless the reader asks for less motion.
+  bringIntoView(layout, marks) {
+    const named = layout.places.filter((place) => place && marks.has(place.id));
+    const shown = named.length > 0 ? named : [layout.places[layout.root]].filter(Boolean);
+    if (shown.length === 0) {
+      return;
+    }
+    const box = this.drawing;
+    const svg = box.querySelector('svg');
+    // The drawing stands centred in its box when narrower: its places are offset by its margin.
+    const offset = svg ? svg.getBoundingClientRect().left - box.getBoundingClientRect().left + box.scrollLeft : 0;
+    const span = (from, to) => ({ from: Math.min(...shown.map(from)), to: Math.max(...shown.map(to)) });
+    const across = span(
+      (p) => p.x - p.width / 2 + offset,
+      (p) => p.x + p.width / 2 + offset,
+    );
+    const down = span(
+      (p) => p.y - p.height / 2,
+      (p) => p.y + p.height / 2 + 20,
+    );
+    const scrollFor = ({ from, to }, at, room) =>
+      from >= at && to <= at + room ? at : Math.max(0, (from + to) / 2 - room / 2);
+    const left = scrollFor(across, box.scrollLeft, box.clientWidth);
+    const top = scrollFor(down, box.scrollTop, box.clientHeight);
+    if (left !== box.scrollLeft || top !== box.scrollTop) {
+      const still = window.matchMedia?.('(prefers-reduced-motion: reduce)').matches;
+      box.scrollTo({ left, top, behavior: still ? 'auto' : 'smooth' });
+    }
   }
 
   // The drawing shown, its SVG markup made anew from its layout (with no glide in it), or null.

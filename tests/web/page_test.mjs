@@ -480,6 +480,46 @@ function checksFor(b, engine) {
         await settledAt(3);
       });
 
+      await check(
+        'a tree wider than its box: each step back brings the nodes its caption names into view',
+        async () => {
+          await choose('avl-count');
+          await paste(['40', ...keys(40)].join('\n') + '\n');
+          await until((t) => ended(t) && t.step.count === 40, 'the 40-key tree');
+          const wide = await b.evaluate(() => {
+            const box = document.getElementById('drawing');
+            return box.scrollWidth > box.clientWidth;
+          });
+          assert.ok(wide, 'the tree is wider than its box');
+          for (let i = 39; i >= 34; i--) {
+            await b.click('#previous');
+            await settledAt(i);
+            // Scrolled smoothly: in view within a second and a half.
+            const outsideNow = () =>
+              b.evaluate(() => {
+                const box = document.getElementById('drawing').getBoundingClientRect();
+                return Array.from(document.querySelectorAll('#drawing g.node'))
+                  .filter((g) => /\b(new|raised|moved|pivot|took)\b/.test(g.getAttribute('class')))
+                  .map((g) => ({ id: g.dataset.id, r: g.querySelector('rect').getBoundingClientRect() }))
+                  .filter(
+                    ({ r }) =>
+                      r.left < box.left - 1 ||
+                      r.right > box.right + 1 ||
+                      r.top < box.top - 1 ||
+                      r.bottom > box.bottom + 1,
+                  )
+                  .map(({ id }) => id);
+              });
+            let outside = await outsideNow();
+            for (const started = Date.now(); outside.length > 0 && Date.now() - started < 1500;) {
+              await new Promise((resolve) => setTimeout(resolve, 100));
+              outside = await outsideNow();
+            }
+            assert.deepEqual(outside, [], `tree ${i}: the nodes its caption names are in the box`);
+          }
+        },
+      );
+
       await check('balanced-tree: the tree fills in the order its values are read', async () => {
         await choose('balanced-tree');
         await typeLines(['5', 'A', 'B', 'C', 'D', 'E']);
