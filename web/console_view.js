@@ -6,6 +6,8 @@ import { Terminal } from './xterm/xterm.js';
 
 const fontSize = 14;
 export const fontFamily = 'ui-monospace, monospace';
+// The window in which the tree stands beside the console, as page.css lays it out.
+const besideQuery = '(min-width: 800px)';
 
 export class ConsoleView {
   // In `element`; `keys(data)` takes what is typed or pasted; `strings`, xterm's own words
@@ -24,6 +26,8 @@ export class ConsoleView {
     });
     this.terminal.open(element);
     this.screen = new ConsoleScreen(this.terminal);
+    /** @type {((beside: boolean) => void) | null} what else fits the window with the console */
+    this.onFit = null;
     this.fit();
     window.addEventListener('resize', () => this.fit());
     this.terminal.attachCustomKeyEventHandler((event) => this.consoleTakes(event));
@@ -33,19 +37,26 @@ export class ConsoleView {
 
   // As many columns as fit, 80 at most, so that a phone never scrolls sideways (longer lines wrap);
   // as many rows as fit the window, 24 at most, so that the line being typed is always in view.
+  // Where the tree stands beside the console (page.css: a window 800 pixels wide or more), the
+  // console takes a little over half the width, and its rows end at the window's bottom, so that
+  // the prompt and the tree are in view together on a projector: the programs' lines are under 60
+  // columns.
   fit() {
     const context = document.createElement('canvas').getContext('2d');
     context.font = `${fontSize}px ${fontFamily}`;
     const cell = context.measureText('W').width;
     const padding = 12;
-    const room = document.querySelector('main').clientWidth - padding;
+    const beside = window.matchMedia?.(besideQuery).matches ?? false;
+    const room = document.querySelector('main').clientWidth * (beside ? 0.56 : 1) - padding;
     const cols = Math.max(20, Math.min(80, Math.floor(room / cell)));
     const screen = this.element.querySelector('.xterm-screen');
     const rowHeight = screen && screen.clientHeight > 0 ? screen.clientHeight / this.terminal.rows : fontSize * 1.2;
-    const rows = Math.max(4, Math.min(24, Math.floor((window.innerHeight - 2 * padding) / rowHeight)));
+    const top = beside ? this.element.getBoundingClientRect().top + window.scrollY : 0;
+    const rows = Math.max(4, Math.min(24, Math.floor((window.innerHeight - top - 2 * padding) / rowHeight)));
     if (cols !== this.terminal.cols || rows !== this.terminal.rows) {
       this.terminal.resize(cols, rows);
     }
+    this.onFit?.(beside);
   }
 
   // Tab and Shift+Tab move to the next control; Ctrl+V and Ctrl+Shift+V paste; Ctrl+C copies when

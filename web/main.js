@@ -66,7 +66,42 @@ const view = new TreeView(
 // The console, which measures the page as it is made, in a task of its own: loading the page then
 // holds the browser for no long stretch at once.
 await new Promise((resolve) => setTimeout(resolve, 0));
-const consoleView = new ConsoleView(byId('console'), (data) => session.keys(data), words.console);
+const consoleView = new ConsoleView(
+  byId('console'),
+  (data) => {
+    introRead();
+    session.keys(data);
+  },
+  words.console,
+);
+// Beside the console, the drawing's box ends at the window's bottom, as the console does: the tree
+// and the prompt in view together.
+consoleView.onFit = (beside) => {
+  const drawing = byId('drawing');
+  const top = drawing.getBoundingClientRect().top + window.scrollY;
+  drawing.style.maxHeight = beside ? `${Math.max(160, window.innerHeight - top - 16)}px` : '';
+};
+consoleView.fit();
+
+// The intro folds away once the reader has typed at the console, on this visit and the next ones,
+// and the console and the drawing take the room it leaves.
+const intro = /** @type {HTMLDetailsElement} */ (byId('intro'));
+const introKey = 'balanced-trees: intro read';
+const storage = () => {
+  try {
+    return window.localStorage;
+  } catch {
+    return null; // storage the browser does not give a page from the disk
+  }
+};
+intro.open = storage()?.getItem(introKey) !== 'yes';
+intro.addEventListener('toggle', () => consoleView.fit());
+const introRead = () => {
+  if (intro.open) {
+    intro.open = false;
+  }
+  storage()?.setItem(introKey, 'yes');
+};
 const modules = new ProgramModules();
 const session = new Session(
   {

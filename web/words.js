@@ -24,6 +24,7 @@ const en = {
   lang: 'en',
   static: {
     title: 'Balanced trees at the console',
+    about: 'About this page',
     intro:
       'The programs themselves, run in the page: type at the console, and the tree of each listing is ' +
       'drawn next to it, step by step. Enter sends a line; Ctrl-D on an empty line, Ctrl-Z or the End of input ' +
@@ -116,6 +117,7 @@ const ptBR = {
   lang: 'pt-BR',
   static: {
     title: 'Árvores balanceadas no console',
+    about: 'Sobre esta página',
     intro:
       'Os próprios programas, rodando na página: digite no console, e a árvore de cada listagem é ' +
       'desenhada junto dele, passo a passo. Enter envia uma linha; Ctrl-D numa linha vazia, Ctrl-Z ou o botão ' +

@@ -883,6 +883,8 @@ function checksFor(b, engine) {
         await until(prompted, 'the first prompt');
         assert.notEqual(await focused(), 'console', 'the console does not take the focus at load');
         await b.press('Tab');
+        assert.equal(await focused(), 'about', 'the intro, which folds');
+        await b.press('Tab');
         assert.equal(await focused(), 'avl-count');
         await b.press('Tab');
         assert.equal(await focused(), 'avl-insert-remove', 'moving between programs');
@@ -973,6 +975,42 @@ function checksFor(b, engine) {
           });
           assert.ok(fit.height <= fit.window, `the console is ${fit.height} px tall in a window of ${fit.window}`);
           assert.equal(fit.scrollsSideways, false);
+          await b.screenshot(join(screenshots, `${engine}-${width}x${height}.png`));
+          await b.setViewport(1280, 800);
+        });
+      }
+
+      // A projector: 1024 by 768, and a wide screen scaled up to some 850 by 530. After a key that
+      // rotates, the line being answered and what changed are in the window, without scrolling it.
+      for (const [width, height] of [
+        [1024, 768],
+        [850, 530],
+      ]) {
+        await check(`a ${width}×${height} screen: the prompt and the tree in view together`, async () => {
+          await b.setViewport(width, height);
+          await b.goto(pageUrl);
+          await until(prompted, 'the first prompt');
+          await b.click('#console');
+          await typeLines(['7', '30', '10', '20', '5', '1', '40', '50']);
+          await until(ended, 'the listing');
+          const seen = await b.evaluate(() => {
+            const inWindow = (r) =>
+              r.top >= 0 && r.bottom <= window.innerHeight && r.left >= 0 && r.right <= window.innerWidth;
+            const rows = [...document.querySelectorAll('#console .xterm-rows > div')];
+            const prompt = rows.filter((row) => row.textContent.includes('Forneca o no 7')).pop();
+            const marked = [...document.querySelectorAll('#drawing g.node')].filter((g) =>
+              /\b(new|moved|pivot)\b/.test(g.getAttribute('class')),
+            );
+            return {
+              scrolled: window.scrollY,
+              prompt: prompt ? inWindow(prompt.getBoundingClientRect()) : false,
+              marked: marked.length,
+              markedInView: marked.every((g) => inWindow(g.querySelector('rect').getBoundingClientRect())),
+            };
+          });
+          assert.equal(seen.scrolled, 0);
+          assert.ok(seen.prompt, 'the last prompt answered is in the window');
+          assert.ok(seen.marked > 0 && seen.markedInView, 'the nodes that changed are in the window');
           await b.screenshot(join(screenshots, `${engine}-${width}x${height}.png`));
           await b.setViewport(1280, 800);
         });
