@@ -27,7 +27,14 @@ for (const element of /** @type {NodeListOf<HTMLElement>} */ (document.querySele
 for (const element of /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('[data-w-label]'))) {
   element.setAttribute('aria-label', words.static[element.dataset.wLabel]);
 }
+for (const element of /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('[data-w-title]'))) {
+  element.title = words.static[element.dataset.wTitle];
+}
 byId('legend').textContent = words.legend;
+// On a device with neither keys nor a mouse (a phone, a tablet), the intro names what it has.
+if (window.matchMedia?.('(hover: none) and (pointer: coarse)').matches) {
+  document.querySelector('[data-w="intro"]').textContent = words.static.introTouch;
+}
 
 const programButtons = Object.keys(programs).map((name, i) => {
   const button = document.createElement('button');
@@ -58,6 +65,10 @@ const view = new TreeView(
     next: byId('next'),
     newest: byId('newest'),
     onEachNode: byId('on-each-node'),
+    zoomIn: byId('zoom-in'),
+    zoomOut: byId('zoom-out'),
+    fit: byId('zoom-fit'),
+    zoomNote: byId('zoom-note'),
   },
   (text) => measureContext.measureText(text).width,
   words,
@@ -74,12 +85,18 @@ const consoleView = new ConsoleView(
   },
   words.console,
 );
-// Beside the console, the drawing's box ends at the window's bottom, as the console does: the tree
-// and the prompt in view together.
-consoleView.onFit = (beside) => {
+// The drawing's box, and the controls under it, end at the window's bottom as the console is used
+// (beside the console, as the console does): the tree and the prompt in view together.
+let windowTop = 0;
+view.figure.fitBox = () => {
   const drawing = byId('drawing');
-  const top = drawing.getBoundingClientRect().top + window.scrollY;
-  drawing.style.maxHeight = beside ? `${Math.max(160, window.innerHeight - top - 16)}px` : '';
+  const below = /** @type {HTMLElement} */ (document.querySelector('.figure-controls')).offsetHeight;
+  const from = drawing.getBoundingClientRect().top + window.scrollY - windowTop;
+  drawing.style.maxHeight = `${Math.max(120, window.innerHeight - from - below - 24)}px`;
+};
+consoleView.onFit = ({ top }) => {
+  windowTop = top;
+  view.figure.refit();
 };
 consoleView.fit();
 
@@ -133,7 +150,7 @@ function start(name, { focus, given = null, note = '' }) {
   for (const button of programButtons) {
     button.setAttribute('aria-pressed', String(button.dataset.program === name));
   }
-  consoleView.screen.reset();
+  consoleView.reset();
   byId('announce').textContent = '';
   if (given === null && location.hash) {
     // A link's session is over once another begins: reloading the page does not replay it.

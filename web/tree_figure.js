@@ -8,13 +8,22 @@ import { svgOf } from './drawing.js';
 import { glide } from './glide.js';
 import { layoutTree } from './layout.js';
 import { levelsNote, treeDescription, treeTitle } from './tree_text.js';
+import { TreeZoom } from './tree_zoom.js';
 
 export class TreeFigure {
-  // `elements`: drawing, caption, stepCaption, text, changes, announce, onEachNode (a select).
-  // `measure(text)`: a label's width in pixels.
+  // `elements`: drawing, caption, stepCaption, text, changes, announce, onEachNode (a select), and
+  // the zoom's: zoomIn, zoomOut, fit (buttons) and zoomNote. `measure(text)`: a label's width in
+  // pixels.
   /** @param {Record<string, HTMLElement>} elements */
-  constructor({ drawing, caption, stepCaption, text, changes, announce, onEachNode }, measure, words) {
+  constructor(
+    { drawing, caption, stepCaption, text, changes, announce, onEachNode, zoomIn, zoomOut, fit, zoomNote },
+    measure,
+    words,
+  ) {
     this.drawing = drawing;
+    this.zoom = new TreeZoom(drawing, { zoomIn, zoomOut, fit, note: zoomNote }, words);
+    /** @type {(() => void) | null} what sizes the drawing's box to the window, as the page lays it out */
+    this.fitBox = null;
     this.caption = caption;
     this.stepCaption = stepCaption;
     this.text = text;
@@ -102,12 +111,24 @@ export class TreeFigure {
   ) {
     const { nodes } = step;
     const before = this.drawing.querySelector('svg')?.getBoundingClientRect();
+    const scaleBefore = this.zoom.scale;
     this.drawing.innerHTML = markup;
-    // The drawing may stand elsewhere in its box than the one before (it is centred): the old
-    // places are taken where they were on the screen.
     const svg = this.drawing.querySelector('svg');
+    // The box's room depends on the words above it.
+    this.stepCaption.textContent = caption;
+    this.fitBox?.();
+    this.zoom.apply(svg, layout);
+    // The drawing may stand elsewhere in its box than the one before (it is centred), and at
+    // another scale: the old places are taken where they were on the screen.
     const after = svg.getBoundingClientRect();
-    const shift = before ? { x: before.left - after.left, y: before.top - after.top } : { x: 0, y: 0 };
+    const scale = this.zoom.scale;
+    const from = (was) =>
+      before
+        ? {
+            x: (before.left - after.left + was.x * scaleBefore) / scale,
+            y: (before.top - after.top + was.y * scaleBefore) / scale,
+          }
+        : was;
     this.bringIntoView(layout, decorations.marks);
     this.caption.textContent = note;
     this.stepCaption.textContent = caption;
@@ -120,11 +141,9 @@ export class TreeFigure {
     const places = new Map(layout.places.filter(Boolean).map((place) => [place.id, place]));
     const placesBefore = this.current?.places;
     if (glides && placesBefore) {
-      const from = new Map(
-        [...placesBefore].map(([id, was]) => [id, { ...was, x: was.x + shift.x, y: was.y + shift.y }]),
-      );
+      const fromPlaces = new Map([...placesBefore].map(([id, was]) => [id, { ...was, ...from(was) }]));
       this.gliding = svg;
-      glide(svg, from, places, (result) => {
+      glide(svg, fromPlaces, places, (result) => {
         if (this.gliding === svg) {
           this.gliding = null;
         }
@@ -145,16 +164,17 @@ export class TreeFigure {
     }
     const box = this.drawing;
     const svg = box.querySelector('svg');
+    const scale = this.zoom.scale;
     // The drawing stands centred in its box when narrower: its places are offset by its margin.
     const offset = svg ? svg.getBoundingClientRect().left - box.getBoundingClientRect().left + box.scrollLeft : 0;
     const span = (from, to) => ({ from: Math.min(...shown.map(from)), to: Math.max(...shown.map(to)) });
     const across = span(
-      (p) => p.x - p.width / 2 + offset,
-      (p) => p.x + p.width / 2 + offset,
+      (p) => (p.x - p.width / 2) * scale + offset,
+      (p) => (p.x + p.width / 2) * scale + offset,
     );
     const down = span(
-      (p) => p.y - p.height / 2,
-      (p) => p.y + p.height / 2 + 20,
+      (p) => (p.y - p.height / 2) * scale,
+      (p) => (p.y + p.height / 2 + 20) * scale,
     );
     const scrollFor = ({ from, to }, at, room) =>
       from >= at && to <= at + room ? at : Math.max(0, (from + to) / 2 - room / 2);
@@ -163,6 +183,15 @@ export class TreeFigure {
     if (left !== box.scrollLeft || top !== box.scrollTop) {
       const still = window.matchMedia?.('(prefers-reduced-motion: reduce)').matches;
       box.scrollTo({ left, top, behavior: still ? 'auto' : 'smooth' });
+    }
+  }
+
+  // The box's room changed (the window was resized): a drawing left to fit is fitted again.
+  refit() {
+    const svg = this.drawing.querySelector('svg');
+    this.fitBox?.();
+    if (svg && this.current) {
+      this.zoom.apply(svg, this.current.layout);
     }
   }
 

@@ -29,7 +29,14 @@ const en = {
       'The programs themselves, run in the page: type at the console, and the tree of each listing is ' +
       'drawn next to it, step by step. Enter sends a line; Ctrl-D on an empty line, Ctrl-Z or the End of input ' +
       'button ends the input; a paste is read line by line, as a file would be; Ctrl-C interrupts the ' +
-      'program. Tab leaves the console; on the drawing, ← and → step to the tree before and after.',
+      'program. Tab leaves the console; on the drawing, ← and → step to the tree before and after, and + and − ' +
+      '(or Ctrl and the mouse wheel) zoom it.',
+    // The same, on a device without keys or a mouse: a phone, a tablet.
+    introTouch:
+      'The programs themselves, run in the page: tap the console and type; the tree of each listing is drawn ' +
+      "with it, step by step. The on-screen keyboard's Enter sends a line; the End of input button ends the " +
+      'input; a paste is read line by line, as a file would be. Previous and Next step through the trees; two ' +
+      'fingers on the drawing, or the + and − buttons, zoom it.',
     programs: 'Programs',
     program: 'Program',
     restart: 'Restart',
@@ -55,7 +62,14 @@ const en = {
     copyLink: 'Copy link',
     saveInput: 'Save input',
     noscript: 'The programs run as WebAssembly, which needs JavaScript.',
+    zoom: 'Size of the drawing',
+    zoomIn: 'Zoom in',
+    zoomOut: 'Zoom out',
+    fit: 'Whole tree',
   },
+  zoom: (percent) => `${percent} %`,
+  zoomWhole: (percent) => `${percent} %: the whole tree`,
+  zoomSmall: (percent, label, least) => `${percent} %: the whole tree, its labels ${label} px, under ${least} px`,
   emptyCaption: 'The tree is drawn here after each listing.',
   noTree: 'No tree yet.',
   treeTitle: (count, root) =>
@@ -122,7 +136,13 @@ const ptBR = {
       'Os próprios programas, rodando na página: digite no console, e a árvore de cada listagem é ' +
       'desenhada junto dele, passo a passo. Enter envia uma linha; Ctrl-D numa linha vazia, Ctrl-Z ou o botão ' +
       'Fim da entrada encerram a entrada; um texto colado é lido linha a linha, como um arquivo; Ctrl-C ' +
-      'interrompe o programa. Tab sai do console; no desenho, ← e → vão à árvore anterior e à seguinte.',
+      'interrompe o programa. Tab sai do console; no desenho, ← e → vão à árvore anterior e à seguinte, e + e − ' +
+      '(ou Ctrl e a roda do mouse) o ampliam e reduzem.',
+    introTouch:
+      'Os próprios programas, rodando na página: toque no console e digite; a árvore de cada listagem é ' +
+      'desenhada junto dele, passo a passo. O Enter do teclado da tela envia uma linha; o botão Fim da entrada ' +
+      'encerra a entrada; um texto colado é lido linha a linha, como um arquivo. Anterior e Próxima percorrem ' +
+      'as árvores; dois dedos sobre o desenho, ou os botões + e −, o ampliam e reduzem.',
     programs: 'Programas',
     program: 'Programa',
     restart: 'Reiniciar',
@@ -148,7 +168,15 @@ const ptBR = {
     copyLink: 'Copiar link',
     saveInput: 'Salvar entrada',
     noscript: 'Os programas rodam como WebAssembly, que precisa de JavaScript.',
+    zoom: 'Tamanho do desenho',
+    zoomIn: 'Ampliar',
+    zoomOut: 'Reduzir',
+    fit: 'Árvore inteira',
   },
+  zoom: (percent) => `${percent} %`,
+  zoomWhole: (percent) => `${percent} %: a árvore inteira`,
+  zoomSmall: (percent, label, least) =>
+    `${percent} %: a árvore inteira, com rótulos de ${String(label).replace('.', ',')} px, menores que ${least} px`,
   emptyCaption: 'A árvore é desenhada aqui após cada listagem.',
   noTree: 'Nenhuma árvore ainda.',
   treeTitle: (count, root) =>

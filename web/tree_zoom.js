@@ -1,0 +1,169 @@
+// @ts-check
+// How large the tree is drawn in its box. Left alone, a tree that fits the box with its labels at
+// 12 pixels or more is shown whole (shrunk as far as that, never enlarged), and a larger one at
+// its own size, scrolled to what changed. The reader may zoom in and out (the buttons, + and − on
+// the drawing, Ctrl and the wheel, two fingers), never below labels of 12 pixels, or fit the whole
+// tree to the box whatever the size of its labels, which the zoom's note then says.
+import { labelSize } from './layout.js';
+
+export const smallestLabel = 12; // CSS pixels
+export const leastScale = smallestLabel / labelSize;
+export const mostScale = 4;
+const buttonSteps = [leastScale, 1, 1.25, 1.5, 2, 2.5, 3, mostScale];
+
+// The scale at which a drawing of `size` ({ width, height }) is shown in a box with `room`
+// ({ width, height }), as the reader's `choice` asks: 'auto', 'fit', or a scale of their own.
+export function scaleFor(choice, size, room) {
+  const whole = Math.min(room.width / size.width, room.height / size.height);
+  if (choice === 'fit') {
+    return Math.min(whole, mostScale);
+  }
+  if (choice === 'auto') {
+    return whole >= leastScale ? Math.min(whole, 1) : 1;
+  }
+  return Math.min(mostScale, Math.max(leastScale, choice));
+}
+
+// The next scale a button gives from `scale`, `by` one step (+1 in, -1 out).
+export function steppedScale(scale, by) {
+  const near = 1e-6;
+  const next =
+    by > 0 ? buttonSteps.find((s) => s > scale + near) : [...buttonSteps].reverse().find((s) => s < scale - near);
+  return next ?? (by > 0 ? mostScale : leastScale);
+}
+
+export class TreeZoom {
+  // `box`, the drawing's scrolling box; `controls`: zoomIn, zoomOut, fit (buttons) and note (where
+  // the scale is said). `changed()` is called once the reader has zoomed: the drawing is to be
+  // scaled again.
+  constructor(box, { zoomIn, zoomOut, fit, note }, words, changed) {
+    this.box = box;
+    this.controls = { zoomIn, zoomOut, fit };
+    this.note = note;
+    this.words = words;
+    this.changed = changed;
+    this.choice = /** @type {'auto' | 'fit' | number} */ ('auto');
+    this.scale = 1; // of the drawing shown
+    this.size = null; // the drawing's own size
+    this.pinch = new Map(); // the touches on the drawing, by pointer
+    this.pinchStart = null;
+    zoomIn.addEventListener('click', () => this.step(1));
+    zoomOut.addEventListener('click', () => this.step(-1));
+    fit.addEventListener('click', () => this.choose('fit'));
+    box.addEventListener('keydown', (event) => {
+      if (event.ctrlKey || event.altKey || event.metaKey) {
+        return;
+      }
+      const by = { '+': 1, '=': 1, '-': -1, '\u2212': -1 }[event.key];
+      if (by) {
+        event.preventDefault();
+        this.step(by);
+      }
+    });
+    // Ctrl and the wheel (a touchpad's pinch comes so too) zoom about the pointer, not the page.
+    box.addEventListener(
+      'wheel',
+      (event) => {
+        if (event.ctrlKey || event.metaKey) {
+          event.preventDefault();
+          const lines = event.deltaMode === 1 ? 16 : event.deltaMode === 2 ? 400 : 1;
+          this.choose(this.scale * Math.exp((-event.deltaY * lines) / 300), event);
+        }
+      },
+      { passive: false },
+    );
+    // Two fingers on the drawing zoom it (page.css leaves the page's own pinch out of the drawing).
+    box.addEventListener('pointerdown', (event) => {
+      if (event.pointerType === 'touch') {
+        this.pinch.set(event.pointerId, event);
+        this.pinchStart = this.pinch.size === 2 ? { spread: this.spread(), scale: this.scale } : null;
+      }
+    });
+    box.addEventListener('pointermove', (event) => {
+      if (!this.pinch.has(event.pointerId)) {
+        return;
+      }
+      this.pinch.set(event.pointerId, event);
+      if (this.pinchStart && this.pinch.size === 2) {
+        const [a, b] = this.pinch.values();
+        const centre = { clientX: (a.clientX + b.clientX) / 2, clientY: (a.clientY + b.clientY) / 2 };
+        this.choose((this.pinchStart.scale * this.spread()) / Math.max(1, this.pinchStart.spread), centre);
+      }
+    });
+    for (const type of ['pointerup', 'pointercancel']) {
+      box.addEventListener(type, (event) => {
+        this.pinch.delete(event.pointerId);
+        this.pinchStart = null;
+      });
+    }
+    this.updateControls();
+  }
+
+  spread() {
+    const [a, b] = this.pinch.values();
+    return Math.hypot(a.clientX - b.clientX, a.clientY - b.clientY);
+  }
+
+  // The room the box gives a drawing: its width, and the height it may grow to.
+  room() {
+    const most = parseFloat(getComputedStyle(this.box).maxHeight);
+    const margin = 4;
+    return {
+      width: Math.max(1, this.box.clientWidth - margin),
+      height: Math.max(1, (Number.isFinite(most) ? most : window.innerHeight) - margin),
+    };
+  }
+
+  // Sizes `svg`, a drawing of `size` ({ width, height }), as the reader's choice asks.
+  apply(svg, size) {
+    this.size = size;
+    this.scale = scaleFor(this.choice, size, this.room());
+    svg.setAttribute('width', String(size.width * this.scale));
+    svg.setAttribute('height', String(size.height * this.scale));
+    this.updateControls();
+  }
+
+  step(by) {
+    this.choose(steppedScale(this.scale, by));
+  }
+
+  // The reader's `choice` ('fit' or a scale), kept for the steps to come. With `about` (a pointer
+  // event), the point under it stays where it is; otherwise the box's centre does.
+  choose(choice, about = null) {
+    const box = this.box.getBoundingClientRect();
+    const at = about ? { x: about.clientX - box.left, y: about.clientY - box.top } : null;
+    const svg = this.box.querySelector('svg');
+    const before = svg?.getBoundingClientRect();
+    const scaleBefore = this.scale;
+    this.choice = choice === 'fit' ? 'fit' : Math.min(mostScale, Math.max(leastScale, choice));
+    if (!svg || !this.size) {
+      this.updateControls();
+      return;
+    }
+    this.apply(svg, this.size);
+    // Where the point kept stood in the drawing, and where it stands now.
+    const point = at ?? { x: this.box.clientWidth / 2, y: this.box.clientHeight / 2 };
+    const after = svg.getBoundingClientRect();
+    const ratio = this.scale / scaleBefore;
+    const x = (point.x + box.left - before.left) * ratio + after.left - box.left;
+    const y = (point.y + box.top - before.top) * ratio + after.top - box.top;
+    this.box.scrollTo({ left: this.box.scrollLeft + x - point.x, top: this.box.scrollTop + y - point.y });
+    this.changed?.();
+  }
+
+  updateControls() {
+    const { zoomIn, zoomOut } = this.controls;
+    zoomIn.setAttribute('aria-disabled', String(this.scale >= mostScale - 1e-6));
+    zoomOut.setAttribute('aria-disabled', String(this.scale <= leastScale + 1e-6));
+    const percent = Math.round(this.scale * 100);
+    const label = Math.round(labelSize * this.scale * 10) / 10;
+    const whole = this.choice !== 'fit' && this.scale < 1 - 1e-6;
+    this.note.textContent = !this.size
+      ? ''
+      : label < smallestLabel
+        ? this.words.zoomSmall(percent, label, smallestLabel)
+        : whole
+          ? this.words.zoomWhole(percent)
+          : this.words.zoom(percent);
+  }
+}
