@@ -45,6 +45,7 @@ export class TreeFigure {
   // Nothing drawn, for a tree of `kind` to come ('avl', 'balanced', or null for none).
   clear(kind) {
     this.drawing.innerHTML = '';
+    this.zoom.reset();
     this.caption.textContent = this.words.emptyCaption;
     this.stepCaption.textContent = '';
     this.text.textContent = this.words.noTree;

@@ -124,7 +124,17 @@ export class TreeZoom {
   }
 
   step(by) {
-    this.choose(steppedScale(this.scale, by));
+    if (by > 0 ? this.scale < mostScale - 1e-6 : this.scale > leastScale + 1e-6) {
+      this.choose(steppedScale(this.scale, by));
+    }
+  }
+
+  // A new run's trees are sized as at first.
+  reset() {
+    this.choice = 'auto';
+    this.scale = 1;
+    this.size = null;
+    this.updateControls();
   }
 
   // The reader's `choice` ('fit' or a scale), kept for the steps to come. With `about` (a pointer

@@ -17,6 +17,7 @@ const { layoutTree, mostDrawn } = await load('layout.js');
 const { svgOf } = await load('drawing.js');
 const { levelsNote } = await load('tree_text.js');
 const { wordsFor } = await load('words.js');
+const { scaleFor, steppedScale, leastScale, mostScale } = await load('tree_zoom.js');
 
 const endOfInputControl = Symbol('the End of input control');
 
@@ -230,6 +231,39 @@ test('the drawing gives every label room of its own, and draws up to 1,023 nodes
       `${count}: whether the drawing says it left levels out`,
     );
   }
+});
+
+test('the tree is sized to its box: whole where its labels keep 12 px, else at its own size; the reader zooms within limits', () => {
+  const least = 12 / 14;
+  assert.equal(leastScale, least);
+  const room = { width: 500, height: 300 };
+  // [the reader's choice, the drawing's size, the scale expected]
+  const cases = [
+    ['auto', { width: 300, height: 120 }, 1], // fits: never enlarged
+    ['auto', { width: 550, height: 120 }, 500 / 550], // shrunk to fit, labels over 12 px
+    ['auto', { width: 500 / least, height: 120 }, least], // shrunk to labels of 12 px exactly
+    ['auto', { width: 600, height: 120 }, 1], // labels would go under 12 px: its own size, scrolled
+    ['auto', { width: 300, height: 340 }, 300 / 340], // too tall, by a little
+    ['auto', { width: 300, height: 400 }, 1], // too tall, by much
+    ['fit', { width: 5000, height: 600 }, 0.1], // whole, whatever its labels
+    ['fit', { width: 100, height: 60 }, 5], // a small tree enlarged to fill the box, up to the most
+    [0.5, { width: 300, height: 120 }, least], // the reader's own, within the limits
+    [1.7, { width: 3000, height: 120 }, 1.7],
+    [9, { width: 300, height: 120 }, mostScale],
+  ];
+  for (const [choice, size, expected] of cases) {
+    const scale = scaleFor(choice, size, room);
+    assert.ok(Math.abs(scale - Math.min(expected, mostScale)) < 1e-9, `${choice}, ${size.width}×${size.height}: ${scale}`);
+  }
+  // The buttons' steps: in and out from any scale, never past the limits.
+  assert.equal(steppedScale(1, 1), 1.25);
+  assert.equal(steppedScale(1, -1), least);
+  assert.equal(steppedScale(0.1, 1), least);
+  assert.equal(steppedScale(0.95, -1), least);
+  assert.equal(steppedScale(0.95, 1), 1);
+  assert.equal(steppedScale(least, -1), least);
+  assert.equal(steppedScale(mostScale, 1), mostScale);
+  assert.equal(steppedScale(1.3, 1), 1.5);
 });
 
 test('the layout gives each empty child place, between the nodes beside it, and room for it when asked', () => {

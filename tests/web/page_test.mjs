@@ -9,9 +9,10 @@
 //   node tests/web/page_test.mjs     (after `cmake --workflow --preset web` and the test preset,
 //                                     and `npm ci` in tests/web)
 //
-// BROWSERS names the engines (default chromium,firefox,webkit); NATIVE_PROGRAMS the folder of the
+// PAGE_DIR the page (default build/web); BROWSERS names the engines (default chromium,firefox,webkit); NATIVE_PROGRAMS the folder of the
 // native programs (default build/test/bin); SCREENSHOTS where the screenshots go; PAGE_CHECKS=steps
-// runs only the session's steps and the page's languages, on the served page (while working on them).
+// runs only the session's steps and the page's languages, on the served page, PAGE_CHECKS=screens
+// only the screens (while working on them).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
@@ -25,7 +26,7 @@ import { proxy, serve } from './servers.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..', '..');
-const site = join(root, 'build', 'web');
+const site = process.env.PAGE_DIR ?? join(root, 'build', 'web');
 const native = process.env.NATIVE_PROGRAMS ?? join(root, 'build', 'test', 'bin');
 const screenshots = process.env.SCREENSHOTS ?? join(root, 'build', 'web-test');
 const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
@@ -166,7 +167,7 @@ function checksFor(b, engine) {
         return { x: r.x, y: r.y, w: r.width, h: r.height };
       };
       return {
-        size: svg ? { w: svg.width.baseVal.value, h: svg.height.baseVal.value } : null,
+        size: svg ? { w: svg.viewBox.baseVal.width, h: svg.viewBox.baseVal.height } : null,
         nodes: Array.from(document.querySelectorAll('#drawing g.node'), (g) => ({
           label: g.querySelector('text').textContent,
           node: box(g.querySelector('rect')),
@@ -480,43 +481,135 @@ function checksFor(b, engine) {
         await settledAt(3);
       });
 
-      await check(
-        'a tree wider than its box: each step back brings the nodes its caption names into view',
-        async () => {
-          await choose('avl-count');
-          await paste(['40', ...keys(40)].join('\n') + '\n');
-          await until((t) => ended(t) && t.step.count === 40, 'the 40-key tree');
-          const wide = await b.evaluate(() => {
-            const box = document.getElementById('drawing');
-            return box.scrollWidth > box.clientWidth;
-          });
-          assert.ok(wide, 'the tree is wider than its box');
-          for (let i = 39; i >= 34; i--) {
-            await b.click('#previous');
-            await settledAt(i);
-            // Scrolled smoothly: in view within a second and a half.
-            const outsideNow = () =>
-              b.evaluate(() => {
-                const box = document.getElementById('drawing').getBoundingClientRect();
-                return Array.from(document.querySelectorAll('#drawing g.node'))
-                  .filter((g) => /\b(new|raised|moved|pivot|took)\b/.test(g.getAttribute('class')))
-                  .map((g) => ({ id: g.dataset.id, r: g.querySelector('rect').getBoundingClientRect() }))
-                  .filter(
-                    ({ r }) =>
-                      r.left < box.left - 1 ||
-                      r.right > box.right + 1 ||
-                      r.top < box.top - 1 ||
-                      r.bottom > box.bottom + 1,
-                  )
-                  .map(({ id }) => id);
-              });
-            let outside = await outsideNow();
-            for (const started = Date.now(); outside.length > 0 && Date.now() - started < 1500;) {
-              await new Promise((resolve) => setTimeout(resolve, 100));
-              outside = await outsideNow();
+      // Where the marked nodes of the drawing stand outside its box: their ids.
+      const markedOutsideBox = () =>
+        b.evaluate(() => {
+          const box = document.getElementById('drawing').getBoundingClientRect();
+          return Array.from(document.querySelectorAll('#drawing g.node'))
+            .filter((g) => /\b(new|raised|moved|pivot|took)\b/.test(g.getAttribute('class')))
+            .map((g) => ({ id: g.dataset.id, r: g.querySelector('rect').getBoundingClientRect() }))
+            .filter(
+              ({ r }) =>
+                r.left < box.left - 1 || r.right > box.right + 1 || r.top < box.top - 1 || r.bottom > box.bottom + 1,
+            )
+            .map(({ id }) => id);
+        });
+      for (const count of [40, 1000]) {
+        await check(
+          `a tree of ${count} keys, wider than its box: each step back brings the nodes its caption names into view`,
+          async () => {
+            await choose('avl-count');
+            await paste([String(count), ...keys(count)].join('\n') + '\n');
+            await until((t) => ended(t) && t.step.count === count && t.step.settled, `the ${count}-key tree`, 30000);
+            const wide = await b.evaluate(() => {
+              const box = document.getElementById('drawing');
+              return box.scrollWidth > box.clientWidth;
+            });
+            assert.ok(wide, 'the tree is wider than its box');
+            for (let i = count - 1; i >= count - 6; i--) {
+              await b.click('#previous');
+              await settledAt(i);
+              // Scrolled smoothly: in view within a second and a half.
+              let outside = await markedOutsideBox();
+              for (const started = Date.now(); outside.length > 0 && Date.now() - started < 1500;) {
+                await new Promise((resolve) => setTimeout(resolve, 100));
+                outside = await markedOutsideBox();
+              }
+              assert.deepEqual(outside, [], `tree ${i}: the nodes its caption names are in the box`);
             }
-            assert.deepEqual(outside, [], `tree ${i}: the nodes its caption names are in the box`);
-          }
+          },
+        );
+      }
+
+      await check(
+        'zoom: the buttons, + and −, Ctrl and the wheel, two fingers; the whole tree, which says its labels are small',
+        async () => {
+          // The 1,000-key tree above, stepped back.
+          const zoom = () =>
+            b.evaluate(() => {
+              const svg = document.querySelector('#drawing svg');
+              const box = document.getElementById('drawing');
+              return {
+                scale: svg.getBoundingClientRect().width / svg.viewBox.baseVal.width,
+                label:
+                  parseFloat(getComputedStyle(svg.querySelector('g.node text')).fontSize) *
+                  (svg.getBoundingClientRect().width / svg.viewBox.baseVal.width),
+                note: document.getElementById('zoom-note').textContent,
+                whole: box.scrollWidth <= box.clientWidth + 1 && box.scrollHeight <= box.clientHeight + 1,
+                outDisabled: document.getElementById('zoom-out').getAttribute('aria-disabled'),
+                names: ['zoom-out', 'zoom-in', 'zoom-fit'].map((id) => document.getElementById(id).textContent),
+              };
+            });
+          const least = 12 / 14;
+          let z = await zoom();
+          assert.ok(Math.abs(z.scale - 1) < 0.01, 'a tree too large to show whole at 12 px is drawn at its own size');
+          assert.deepEqual(z.names, ['−Zoom out', '+Zoom in', 'Whole tree']);
+          await b.click('#zoom-fit');
+          z = await zoom();
+          assert.ok(z.whole, 'Whole tree shows the whole tree in its box');
+          assert.ok(z.scale < least);
+          assert.match(z.note, /^\d+ %: the whole tree, its labels [\d.]+ px, under 12 px$/);
+          await b.click('#zoom-in');
+          z = await zoom();
+          assert.ok(Math.abs(z.label - 12) < 0.05, `zooming in from the whole tree gives labels of 12 px: ${z.label}`);
+          await b.click('#zoom-in');
+          assert.ok(Math.abs((await zoom()).scale - 1) < 0.01);
+          // On the drawing, − and + as on the buttons; never under 12 px.
+          await b.click('#drawing');
+          await b.press('-');
+          await b.press('-');
+          z = await zoom();
+          assert.ok(z.label >= 12 - 0.05, `labels of ${z.label} px`);
+          assert.equal(z.outDisabled, 'true', 'Zoom out says it can go no further');
+          await b.press('+');
+          assert.ok(Math.abs((await zoom()).scale - 1) < 0.01);
+          // Ctrl and the wheel (and a touchpad's pinch) zoom the drawing, not the page.
+          const prevented = await b.evaluate(() => {
+            const box = document.getElementById('drawing').getBoundingClientRect();
+            const event = new WheelEvent('wheel', {
+              deltaY: -120,
+              ctrlKey: true,
+              clientX: box.left + 50,
+              clientY: box.top + 50,
+              bubbles: true,
+              cancelable: true,
+            });
+            document.getElementById('drawing').dispatchEvent(event);
+            return event.defaultPrevented;
+          });
+          assert.equal(prevented, true, 'the page itself is not zoomed');
+          const wheeled = (await zoom()).scale;
+          assert.ok(wheeled > 1.2, `Ctrl and the wheel zoom in: ${wheeled}`);
+          // Two fingers moving apart to twice their spread double the scale.
+          await b.evaluate(() => {
+            const drawing = document.getElementById('drawing');
+            const box = drawing.getBoundingClientRect();
+            const y = box.top + 40;
+            const x = box.left + box.width / 2;
+            const finger = (type, pointerId, clientX) =>
+              drawing.dispatchEvent(
+                new PointerEvent(type, {
+                  pointerId,
+                  pointerType: 'touch',
+                  clientX,
+                  clientY: y,
+                  bubbles: true,
+                  isPrimary: pointerId === 1,
+                }),
+              );
+            finger('pointerdown', 1, x - 20);
+            finger('pointerdown', 2, x + 20);
+            finger('pointermove', 2, x + 40);
+            finger('pointermove', 1, x - 40);
+            finger('pointerup', 1, x - 40);
+            finger('pointerup', 2, x + 40);
+          });
+          const pinched = (await zoom()).scale;
+          assert.ok(Math.abs(pinched / wheeled - 2) < 0.02, `two fingers: ${wheeled} to ${pinched}`);
+          // A step keeps the reader's zoom.
+          await b.click('#previous');
+          await until((t) => t.step.settled && t.step.at === 993, 'the step before');
+          assert.ok(Math.abs((await zoom()).scale - pinched) < 0.01, 'the zoom kept from step to step');
         },
       );
 
@@ -707,7 +800,9 @@ function checksFor(b, engine) {
           consoleLang: document.getElementById('console').lang,
           heading: document.querySelector('h1').textContent,
           title: document.title,
-          buttons: Array.from(document.querySelectorAll('button:not([data-program])'), (e) => e.textContent),
+          buttons: ['restart', 'end-input', 'copy-session', 'save-session'].map(
+            (id) => document.getElementById(id).textContent,
+          ),
           drawingLabel: document.getElementById('drawing').getAttribute('aria-label'),
           text: document.getElementById('tree-text').textContent,
         }));
@@ -954,67 +1049,142 @@ function checksFor(b, engine) {
         assert.equal(a.treeLive, null);
         assert.equal(a.screenReader, true, "the console's screen-reader mode");
       });
+    },
 
-      for (const [width, height] of [
-        [375, 667],
-        [667, 375],
-      ]) {
-        await check(`a ${width}×${height} screen: the console fits, the line typed in view`, async () => {
-          await b.setViewport(width, height);
-          await b.goto(pageUrl);
-          await until(prompted, 'the first prompt');
-          await b.click('#console');
-          await typeLines(['3', '1', '2']);
-          const fit = await b.evaluate(() => {
-            const box = document.querySelector('#console').getBoundingClientRect();
-            return {
-              height: box.height,
-              window: window.innerHeight,
-              scrollsSideways: document.documentElement.scrollWidth > window.innerWidth,
-            };
-          });
-          assert.ok(fit.height <= fit.window, `the console is ${fit.height} px tall in a window of ${fit.window}`);
-          assert.equal(fit.scrollsSideways, false);
-          await b.screenshot(join(screenshots, `${engine}-${width}x${height}.png`));
-          await b.setViewport(1280, 800);
-        });
-      }
-
-      // A projector: 1024 by 768, and a wide screen scaled up to some 850 by 530. After a key that
-      // rotates, the line being answered and what changed are in the window, without scrolling it.
+    // The screens the page is used on: a projector (1024 by 768, and a wide screen scaled up to
+    // some 850 by 530) and a phone held upright and sideways. After a key that rotates, the line
+    // answered, what changed and the cursor are in the window (a projector's page not scrolled);
+    // the tree is shown whole where it fits with labels of 12 px; axe-core finds nothing, targets
+    // included. Then a phone whose on-screen keyboard takes half the window; then a switch of
+    // program, heard alone.
+    async screens() {
+      const axeViolations = async () => {
+        await b.evaluate((source) => {
+          if (!window.axe) {
+            const script = document.createElement('script');
+            script.textContent = source;
+            document.head.append(script);
+          }
+        }, axeSource);
+        return b.evaluate(() =>
+          window.axe
+            .run(document, {
+              runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
+            })
+            .then((r) => r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)),
+        );
+      };
+      // What is in view: the window, and the visual viewport within it (above an on-screen keyboard).
+      const inView = (rowText) =>
+        b.evaluate((text) => {
+          const seen = window.visualViewport ?? { offsetTop: 0, offsetLeft: 0, height: innerHeight, width: innerWidth };
+          const visible = (r) =>
+            r.top >= seen.offsetTop - 0.5 &&
+            r.bottom <= seen.offsetTop + seen.height + 0.5 &&
+            r.left >= seen.offsetLeft - 0.5 &&
+            r.right <= seen.offsetLeft + seen.width + 0.5;
+          const rows = [...document.querySelectorAll('#console .xterm-rows > div')];
+          const row = rows.filter((r) => r.textContent.includes(text)).pop();
+          const marked = [...document.querySelectorAll('#drawing g.node')].filter((g) =>
+            /\b(new|moved|pivot)\b/.test(g.getAttribute('class')),
+          );
+          const box = document.getElementById('drawing');
+          const svg = box.querySelector('svg');
+          return {
+            scrolled: window.scrollY,
+            row: row ? visible(row.getBoundingClientRect()) : false,
+            caret: visible(document.querySelector('#console textarea').getBoundingClientRect()),
+            focused: document.activeElement === document.querySelector('#console textarea'),
+            marked: marked.length,
+            markedInView: marked.every((g) => visible(g.querySelector('rect').getBoundingClientRect())),
+            scrollsSideways: document.documentElement.scrollWidth > window.innerWidth,
+            scale: svg ? svg.getBoundingClientRect().width / svg.viewBox.baseVal.width : 0,
+            natural: svg ? { width: svg.viewBox.baseVal.width, height: svg.viewBox.baseVal.height } : null,
+            room: { width: box.clientWidth, height: parseFloat(getComputedStyle(box).maxHeight) },
+            whole: box.scrollWidth <= box.clientWidth + 1 && box.scrollHeight <= box.clientHeight + 1,
+          };
+        }, rowText);
       for (const [width, height] of [
         [1024, 768],
         [850, 530],
+        [375, 667],
+        [667, 375],
       ]) {
-        await check(`a ${width}×${height} screen: the prompt and the tree in view together`, async () => {
-          await b.setViewport(width, height);
-          await b.goto(pageUrl);
-          await until(prompted, 'the first prompt');
-          await b.click('#console');
-          await typeLines(['7', '30', '10', '20', '5', '1', '40', '50']);
-          await until(ended, 'the listing');
-          const seen = await b.evaluate(() => {
-            const inWindow = (r) =>
-              r.top >= 0 && r.bottom <= window.innerHeight && r.left >= 0 && r.right <= window.innerWidth;
-            const rows = [...document.querySelectorAll('#console .xterm-rows > div')];
-            const prompt = rows.filter((row) => row.textContent.includes('Forneca o no 7')).pop();
-            const marked = [...document.querySelectorAll('#drawing g.node')].filter((g) =>
-              /\b(new|moved|pivot)\b/.test(g.getAttribute('class')),
-            );
-            return {
-              scrolled: window.scrollY,
-              prompt: prompt ? inWindow(prompt.getBoundingClientRect()) : false,
-              marked: marked.length,
-              markedInView: marked.every((g) => inWindow(g.querySelector('rect').getBoundingClientRect())),
-            };
-          });
-          assert.equal(seen.scrolled, 0);
-          assert.ok(seen.prompt, 'the last prompt answered is in the window');
-          assert.ok(seen.marked > 0 && seen.markedInView, 'the nodes that changed are in the window');
-          await b.screenshot(join(screenshots, `${engine}-${width}x${height}.png`));
-          await b.setViewport(1280, 800);
-        });
+        const projector = width >= 800;
+        await check(
+          `a ${width}×${height} screen: the prompt, what changed and the cursor in view together`,
+          async () => {
+            await b.setViewport(width, height);
+            await b.goto(pageUrl);
+            await until(prompted, 'the first prompt');
+            await b.click('#console');
+            await typeLines(['7', '30', '10', '20', '5', '1', '40', '50']);
+            await until((t) => ended(t) && t.step.count === 7 && t.step.settled, 'the listing');
+            await new Promise((resolve) => setTimeout(resolve, 300)); // the scrolls settled
+            const seen = await inView('Forneca o no 7');
+            if (projector) {
+              assert.equal(seen.scrolled, 0, 'the page is not scrolled');
+            }
+            assert.ok(seen.row, 'the last prompt answered is in view');
+            assert.ok(seen.focused && seen.caret, 'the cursor is in view');
+            assert.ok(seen.marked > 0 && seen.markedInView, 'the nodes that changed are in view');
+            assert.equal(seen.scrollsSideways, false, 'the page does not scroll sideways');
+            // Whole where it fits with labels of 12 px (shrunk if need be), else at its own size.
+            const least = 12 / 14;
+            const fits =
+              seen.natural.width * least <= seen.room.width - 4 && seen.natural.height * least <= seen.room.height - 4;
+            if (fits) {
+              assert.ok(seen.whole && seen.scale >= least - 1e-3 && seen.scale <= 1 + 1e-3, JSON.stringify(seen));
+            } else {
+              assert.ok(Math.abs(seen.scale - 1) < 1e-3, JSON.stringify(seen));
+            }
+            assert.deepEqual(await axeViolations(), []);
+            await b.screenshot(join(screenshots, `${engine}-${width}x${height}.png`));
+          },
+        );
       }
+
+      await check('a phone whose keyboard takes half the window: the line typed stays in view', async () => {
+        await b.setViewport(375, 667);
+        await b.goto(pageUrl);
+        await until(prompted, 'the first prompt');
+        await b.click('#console');
+        await typeLines(['9', '30', '10', '20', '5']);
+        // The keyboard opens, as a browser that gives the page the room above it does.
+        await b.setViewport(375, 330);
+        await new Promise((resolve) => setTimeout(resolve, 400));
+        let seen = await inView('Forneca o no 5');
+        assert.ok(seen.caret, 'the cursor is in view above the keyboard');
+        await typeLines(['1', '40', '50', '60', '70']);
+        await until(ended, 'the listing');
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        seen = await inView('Forneca o no 9');
+        assert.ok(seen.caret, 'after the listing, the cursor is in view above the keyboard');
+        await b.screenshot(join(screenshots, `${engine}-375x330-keyboard.png`));
+        await b.setViewport(1280, 800);
+      });
+
+      await check("a switch of program: the console's live region holds the new program's prompt alone", async () => {
+        await b.goto(pageUrl);
+        await until((t) => prompted(t) && t.program === 'avl-count', "avl-count's first prompt");
+        // xterm.js gives its live region what was written about a second later.
+        const spoken = async (pattern) => {
+          let text = '';
+          for (const start = Date.now(); Date.now() - start < 4000;) {
+            text = await b.evaluate(() => document.querySelector('#console .live-region').textContent);
+            if (pattern.test(text)) {
+              break;
+            }
+            await new Promise((resolve) => setTimeout(resolve, 100));
+          }
+          return text;
+        };
+        assert.match(await spoken(/\(0=fim\)/), /\(0=fim\)/);
+        await choose('avl-insert-remove');
+        const heard = await spoken(/\(<enter>=fim\)/);
+        assert.match(heard, /\(<enter>=fim\)/);
+        assert.doesNotMatch(heard, /\(0=fim\)/, 'the program before is not read again');
+      });
     },
 
     async failures(proxied) {
@@ -1063,10 +1233,11 @@ let pageUrl;
 const chosen = (process.env.BROWSERS ?? engines.join(',')).split(',');
 
 const onlySteps = process.env.PAGE_CHECKS === 'steps';
+const onlyScreens = process.env.PAGE_CHECKS === 'screens';
 
 // The page as one file, opened from the disk with no server running: the typed dialogues and the
 // drawings, and nothing fetched.
-for (const engine of onlySteps ? [] : chosen) {
+for (const engine of onlySteps || onlyScreens ? [] : chosen) {
   prefix = `${engine}, one file from the disk: `;
   let b;
   try {
@@ -1101,7 +1272,7 @@ for (const engine of onlySteps ? [] : chosen) {
 const pythonServer = await serve('http.server', site);
 const busybox = await serve('busybox', site);
 const proxied = await proxy(pythonServer.url);
-for (const engine of chosen) {
+for (const engine of onlyScreens ? [] : chosen) {
   prefix = `${engine}: `;
   let b;
   try {
@@ -1173,7 +1344,11 @@ for (const engine of chosen) {
   }
   try {
     pageUrl = pythonServer.url;
-    await checksFor(b, engine).language('pt-BR');
+    const checks = checksFor(b, engine);
+    if (!onlyScreens) {
+      await checks.language('pt-BR');
+    }
+    await checks.screens();
   } finally {
     await b.close();
   }
