@@ -840,6 +840,26 @@ function checksFor(b, engine) {
         }
         await b.screenshot(join(screenshots, `${engine}-double-rotation-${locale}.png`));
       });
+
+      await check(`under ${locale}, 3, 2 and 1 are announced once, naming the rotation at 3`, async () => {
+        await choose('avl-count');
+        await b.evaluate(() => {
+          window.announced = [];
+        });
+        await typeLines(['3', '3', '2', '1']);
+        const s = await until((t) => ended(t) && t.step.settled, 'the listing drawn');
+        const announced = await b.evaluate(() => window.announced);
+        assert.deepEqual(
+          announced,
+          [
+            locale === 'pt-BR'
+              ? 'árvore 3 de 3: após inserir 1 \u2014 rotação simples à direita em 3; mudaram de lugar: 2, 3.'
+              : 'tree 3 of 3: after inserting 1 \u2014 single right rotation at 3; moved: 2, 3.',
+          ],
+          'said once, with the rotation and its node',
+        );
+        assert.equal(s.step.caption, announced[0]);
+      });
     },
 
     async all() {
