@@ -556,12 +556,12 @@ function checksFor(b, engine) {
           assert.ok(Math.abs((await zoom()).scale - 1) < 0.01);
           // On the drawing, − and + as on the buttons; never under 12 px.
           await b.click('#drawing');
-          await b.press('-');
-          await b.press('-');
+          await b.type('-');
+          await b.type('-');
           z = await zoom();
           assert.ok(z.label >= 12 - 0.05, `labels of ${z.label} px`);
           assert.equal(z.outDisabled, 'true', 'Zoom out says it can go no further');
-          await b.press('+');
+          await b.type('+');
           assert.ok(Math.abs((await zoom()).scale - 1) < 0.01);
           // Ctrl and the wheel (and a touchpad's pinch) zoom the drawing, not the page.
           const prevented = await b.evaluate(() => {
