@@ -253,7 +253,10 @@ test('the tree is sized to its box: whole where its labels keep 12 px, else at i
   ];
   for (const [choice, size, expected] of cases) {
     const scale = scaleFor(choice, size, room);
-    assert.ok(Math.abs(scale - Math.min(expected, mostScale)) < 1e-9, `${choice}, ${size.width}×${size.height}: ${scale}`);
+    assert.ok(
+      Math.abs(scale - Math.min(expected, mostScale)) < 1e-9,
+      `${choice}, ${size.width}×${size.height}: ${scale}`,
+    );
   }
   // The buttons' steps: in and out from any scale, never past the limits.
   assert.equal(steppedScale(1, 1), 1.25);

@@ -3,7 +3,7 @@
 // static servers. Each program's dialogue is
 // typed and its output compared with the native program's on the same input; every drawn tree is
 // checked against the listing (each node's parent and side, each label whole and legible); the
-// keys, the keyboard alone, axe-core's WCAG 2.1 A and AA rules, pastes, restarting, switching and
+// keys, the keyboard alone, axe-core's WCAG 2.2 A and AA rules, pastes, restarting, switching and
 // the failure paths are tried; screenshots go to build/web-test.
 //
 //   node tests/web/page_test.mjs     (after `cmake --workflow --preset web` and the test preset,
@@ -121,6 +121,24 @@ function checksFor(b, engine) {
       const e = document.activeElement;
       return e?.closest('#console') ? 'console' : (e?.dataset?.program ?? e?.id ?? e?.tagName);
     });
+
+  // What axe-core finds against WCAG 2.2's A and AA rules (target sizes included) on the page now.
+  const axeViolations = async () => {
+    await b.evaluate((source) => {
+      if (!window.axe) {
+        const script = document.createElement('script');
+        script.textContent = source;
+        document.head.append(script);
+      }
+    }, axeSource);
+    return b.evaluate(() =>
+      window.axe
+        .run(document, {
+          runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
+        })
+        .then((r) => r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)),
+    );
+  };
 
   // Starts `program` by a click on its button, and waits for its first prompt.
   async function choose(program) {
@@ -1034,27 +1052,12 @@ function checksFor(b, engine) {
         assert.equal(await focused(), 'console');
       });
 
-      await check('axe-core: no WCAG 2.1 A or AA violation, before and after a listing', async () => {
-        await b.evaluate((source) => {
-          if (!window.axe) {
-            const script = document.createElement('script');
-            script.textContent = source;
-            document.head.append(script);
-          }
-        }, axeSource);
-        const violations = () =>
-          b.evaluate(() =>
-            window.axe
-              .run(document, {
-                runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
-              })
-              .then((r) => r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)),
-          );
-        assert.deepEqual(await violations(), []);
+      await check('axe-core: no WCAG 2.2 A or AA violation, before and after a listing', async () => {
+        assert.deepEqual(await axeViolations(), []);
         await choose('avl-count');
         await typeLines(['2', '1', '2']);
         await until(ended, 'the listing');
-        assert.deepEqual(await violations(), []);
+        assert.deepEqual(await axeViolations(), []);
       });
 
       await check('a listing is announced in a sentence; the text version is not', async () => {
@@ -1078,22 +1081,6 @@ function checksFor(b, engine) {
     // included. Then a phone whose on-screen keyboard takes half the window; then a switch of
     // program, heard alone.
     async screens() {
-      const axeViolations = async () => {
-        await b.evaluate((source) => {
-          if (!window.axe) {
-            const script = document.createElement('script');
-            script.textContent = source;
-            document.head.append(script);
-          }
-        }, axeSource);
-        return b.evaluate(() =>
-          window.axe
-            .run(document, {
-              runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
-            })
-            .then((r) => r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)),
-        );
-      };
       // What is in view: the window, and the visual viewport within it (above an on-screen keyboard).
       const inView = (rowText) =>
         b.evaluate((text) => {
