@@ -41,3 +41,62 @@ export function sessionOfFragment(fragment) {
   }
   return { program: m[1], input: Uint8Array.from(input) };
 }
+
+// An exercise a teacher hands out: `program=avl-count&practise=50,30,70&remove=30` (keys separated
+// by commas, any 32-bit integer, repeats allowed; removals for avl-insert-remove alone), or
+// `program=balanced-tree&practise=abc` (the values, one character each, as percent-encoded UTF-8).
+// Gives { program, keys, removals } (the keys as the programs write them), or null.
+export function practiceOfFragment(fragment) {
+  const m = /^#?program=([a-z-]+)&practise=([^&]*)(?:&remove=([^&]*))?$/.exec(fragment);
+  if (!m || !Object.hasOwn(programs, m[1])) {
+    return null;
+  }
+  const [, program, given, removing = ''] = m;
+  if (programs[program] === 'balanced') {
+    let values;
+    try {
+      values = Array.from(decodeURIComponent(given));
+    } catch {
+      return null;
+    }
+    return values.length > 0 && removing === '' ? { program, keys: values, removals: [] } : null;
+  }
+  const keys = keysOf(given);
+  const removals = removing === '' ? [] : keysOf(removing);
+  if (!keys || keys.length === 0 || !removals || (removals.length > 0 && program !== 'avl-insert-remove')) {
+    return null;
+  }
+  return { program, keys, removals };
+}
+
+// The keys in `text`, separated by commas (blanks around them allowed), each as the programs write
+// it; null when one is not a 32-bit integer.
+export function keysOf(text) {
+  const keys = [];
+  for (const part of text.split(',')) {
+    let word;
+    try {
+      word = decodeURIComponent(part).trim();
+    } catch {
+      return null;
+    }
+    if (word === '' && text.trim() === '') {
+      continue;
+    }
+    if (!/^[+-]?\d+$/.test(word)) {
+      return null;
+    }
+    const value = BigInt(word);
+    if (value < -2147483648n || value > 2147483647n) {
+      return null;
+    }
+    keys.push(value.toString());
+  }
+  return keys;
+}
+
+// The fragment of an exercise (see practiceOfFragment).
+export function practiceFragment(program, keys, removals) {
+  const given = programs[program] === 'balanced' ? encodeURIComponent(keys.join('')) : keys.join(',');
+  return `program=${program}&practise=${given}${removals.length > 0 ? `&remove=${removals.join(',')}` : ''}`;
+}

@@ -4,7 +4,8 @@
 // are made and joined to the page's buttons.
 import { ConsoleView, fontFamily } from './console_view.js';
 import { labelSize } from './layout.js';
-import { linkFragment, longestLinkInput, sessionOfFragment } from './link.js';
+import { linkFragment, longestLinkInput, practiceOfFragment, sessionOfFragment } from './link.js';
+import { PracticeView } from './practice_view.js';
 import { ProgramModules } from './program_modules.js';
 import { programs } from './programs.js';
 import { replay } from './replay.js';
@@ -157,7 +158,8 @@ function start(name, { focus, given = null, note = '' }) {
     history.replaceState(null, '', pageAddress());
   }
   session.start(name, given, note);
-  if (focus) {
+  practiceView.setProgram(name);
+  if (focus && !practising()) {
     consoleView.terminal.focus();
   }
 }
@@ -245,13 +247,70 @@ byId('copy-link').addEventListener('click', async () => {
   say(location.protocol === 'file:' ? words.linkOnlyHere(copied) : copied ? words.linkCopied : words.linkInAddress);
 });
 
+// Practice: the student does each step; the console and the drawing give it their place.
+const practiceView = new PracticeView(
+  {
+    setup: byId('practice-setup'),
+    keys: byId('practice-keys'),
+    removals: byId('practice-removals'),
+    removalsLabel: byId('practice-removals-label'),
+    seed: byId('practice-seed'),
+    draw: byId('practice-draw'),
+    unaided: byId('practice-unaided'),
+    problem: byId('practice-problem'),
+    exercise: byId('practice-exercise'),
+    step: byId('practice-step'),
+    question: byId('practice-question'),
+    drawing: byId('practice-drawing'),
+    choiceGroup: byId('practice-choices'),
+    verdict: byId('practice-verdict'),
+    show: byId('practice-show'),
+    continue: byId('practice-continue'),
+    result: byId('practice-result'),
+    report: byId('practice-report'),
+    copy: byId('practice-copy'),
+    save: byId('practice-save'),
+  },
+  {
+    modules,
+    measure: (text) => measureContext.measureText(text).width,
+    words,
+    pageAddress,
+    copyText: async (text) => say((await copyText(text)) ? words.copied : words.copyFailed),
+    saveFile,
+  },
+);
+const practiseButton = byId('practise');
+const practising = () => practiseButton.getAttribute('aria-pressed') === 'true';
+function practise(on) {
+  practiseButton.setAttribute('aria-pressed', String(on));
+  document.querySelector('main').hidden = on;
+  byId('practice').hidden = !on;
+  for (const id of ['restart', 'end-input']) {
+    byId(id).hidden = on;
+  }
+}
+practiseButton.addEventListener('click', () => {
+  practise(!practising());
+  if (practising()) {
+    byId('practice-keys').focus();
+  } else {
+    consoleView.terminal.focus();
+  }
+});
+
 exposeForTests({ session, view, consoleView, status, runs: () => runs });
 
 // The program starts in a task of its own, after the console has taken its place.
 await new Promise((resolve) => setTimeout(resolve, 0));
-// Opened from a link: that program, on that input.
+// Opened from a link: that program, on that input; or an exercise to practise.
 const linked = sessionOfFragment(location.hash);
-if (linked) {
+const exercise = practiceOfFragment(location.hash);
+if (exercise) {
+  start(exercise.program, { focus: false });
+  practise(true);
+  practiceView.startLinked(exercise);
+} else if (linked) {
   start(linked.program, { focus: false, given: linked.input, note: words.replaying(linked.program) });
 } else {
   start(chosen(), { focus: false });

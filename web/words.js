@@ -62,10 +62,77 @@ const en = {
     copyLink: 'Copy link',
     saveInput: 'Save input',
     noscript: 'The programs run as WebAssembly, which needs JavaScript.',
+    practise: 'Practise',
+    practiseKeys: 'Keys',
+    practiseRemovals: 'then remove',
+    practiseFormat:
+      'Keys separated by commas (any 32-bit integer, repeats allowed); for balanced-tree, the values one character each, with nothing between them.',
+    practiseSeed: 'Seed',
+    practiseDraw: 'Draw keys at random',
+    practiseUnaided: 'Without help (reasons and answers at the end)',
+    practiseStart: 'Start',
+    practiseShow: 'Show the answer',
+    practiseContinue: 'Continue',
+    practiseCopy: 'Copy result',
+    practiseSave: 'Save result',
     zoom: 'Size of the drawing',
     zoomIn: 'Zoom in',
     zoomOut: 'Zoom out',
     fit: 'Whole tree',
+  },
+  practice: {
+    step: (i, count, what) => `Step ${i} of ${count}: ${what}`,
+    insert: (key) => `insert ${key}`,
+    remove: (key) => `remove ${key}`,
+    fill: (value, number) => `value ${number}, ${value}`,
+    where: (key) => `Where does ${key} go?`,
+    balance: (key) => `And the balance, after inserting ${key}?`,
+    takes: (key) => `Removing ${key}: what takes its place?`,
+    rotationAfter: (key, first) =>
+      first ? `Removing ${key}: which rotation, on the way back up?` : 'And then: another rotation?',
+    fillWhere: (value, number, count) =>
+      `Where does value ${number}, ${value}, go in the perfectly balanced tree of ${count} nodes?`,
+    root: 'at the root (the tree is empty)',
+    slot: (side, parent) => (side === 'left' ? `left of ${parent}` : `right of ${parent}`),
+    itself: (key) => `${key} itself: its count rises`,
+    noRotation: 'no rotation',
+    noMoreRotation: 'no other rotation',
+    rotationAt: (at) => `at ${at}:`,
+    absent: (key) => `${key} is not in the tree`,
+    nothing: 'nothing: the place is left empty',
+    takesPlace: (key) => `${key} takes its place`,
+    right: (what) => `Right: ${what}.`,
+    wrong: 'No. Try again.',
+    wrongWhy: (why) => `No: ${why}. Try again.`,
+    whyPath: (steps, key) =>
+      steps
+        .map((s) =>
+          s.went === 'here' ? `${key} = ${s.key}` : `${key} ${s.went === 'left' ? '<' : '>'} ${s.key}, ${s.went}`,
+        )
+        .join('; '),
+    whyFactors: (factors) =>
+      factors.length === 0
+        ? 'no node is left on the way back up'
+        : `the balance factors (right − left) on the way back up, before any rotation: ${factors
+            .map((f) => `${f.key}: ${f.factor > 0 ? '+' : ''}${f.factor}`)
+            .join(', ')}`,
+    whyPredecessor: 'with two children, the program puts its predecessor there: the largest key of its left subtree',
+    whyLeaf: 'it is a leaf: it leaves, and nothing takes its place',
+    whyOneChild: 'it has one child, which moves up into its place',
+    whyNotInShape: (count) => `the perfectly balanced tree of ${count} nodes has no node there`,
+    whyPreorder: 'the values are read in pre-order: the root, the whole left subtree, then the right one',
+    answer: (what) => `The answer: ${what}.`,
+    working: 'working it out with the program\u2026',
+    done: (first, count, time) => `Done: ${first} of ${count} steps right at the first try, in ${time}.`,
+    time: (ms) => `${Math.floor(ms / 60000)} min ${String(Math.floor(ms / 1000) % 60).padStart(2, '0')} s`,
+    reportTitle: (program) => `Practice with ${program}`,
+    reportLink: (url) => `Link: ${url}`,
+    reportStep: (i, what, answers, first) =>
+      `${i}. ${what}: ${answers.join('; ')}${first ? '' : ' (not at the first try)'}`,
+    tried: (answer, right) => `${answer} (${right ? 'right' : 'wrong'})`,
+    shown: (answer) => `${answer} (shown)`,
+    badKey: (text) => `Not a 32-bit integer key: "${text}".`,
+    noKeys: 'Give at least one key, or draw them at random.',
   },
   zoom: (percent) => `${percent} %`,
   zoomWhole: (percent) => `${percent} %: the whole tree`,
@@ -168,10 +235,79 @@ const ptBR = {
     copyLink: 'Copiar link',
     saveInput: 'Salvar entrada',
     noscript: 'Os programas rodam como WebAssembly, que precisa de JavaScript.',
+    practise: 'Praticar',
+    practiseKeys: 'Chaves',
+    practiseRemovals: 'depois remover',
+    practiseFormat:
+      'Chaves separadas por vírgulas (qualquer inteiro de 32 bits, repetidas ou não); para balanced-tree, os valores, um caractere cada, sem nada entre eles.',
+    practiseSeed: 'Semente',
+    practiseDraw: 'Sortear chaves',
+    practiseUnaided: 'Sem ajuda (razões e respostas no fim)',
+    practiseStart: 'Começar',
+    practiseShow: 'Mostrar resposta',
+    practiseContinue: 'Continuar',
+    practiseCopy: 'Copiar resultado',
+    practiseSave: 'Salvar resultado',
     zoom: 'Tamanho do desenho',
     zoomIn: 'Ampliar',
     zoomOut: 'Reduzir',
     fit: 'Árvore inteira',
+  },
+  practice: {
+    step: (i, count, what) => `Passo ${i} de ${count}: ${what}`,
+    insert: (key) => `inserir ${key}`,
+    remove: (key) => `remover ${key}`,
+    fill: (value, number) => `valor ${number}, ${value}`,
+    where: (key) => `Onde ${key} entra?`,
+    balance: (key) => `E o balanceamento, depois de inserir ${key}?`,
+    takes: (key) => `Ao remover ${key}, o que toma o seu lugar?`,
+    rotationAfter: (key, first) =>
+      first ? `Ao remover ${key}: que rotação, no caminho de volta?` : 'E depois: outra rotação?',
+    fillWhere: (value, number, count) =>
+      `Onde entra o valor ${number}, ${value}, na árvore perfeitamente balanceada de ${count} nós?`,
+    root: 'na raiz (a árvore está vazia)',
+    slot: (side, parent) => (side === 'left' ? `à esquerda de ${parent}` : `à direita de ${parent}`),
+    itself: (key) => `o próprio ${key}: a contagem sobe`,
+    noRotation: 'nenhuma rotação',
+    noMoreRotation: 'nenhuma outra rotação',
+    rotationAt: (at) => `em ${at}:`,
+    absent: (key) => `${key} não está na árvore`,
+    nothing: 'nada: o lugar fica vazio',
+    takesPlace: (key) => `${key} toma o lugar`,
+    right: (what) => `Certo: ${what}.`,
+    wrong: 'Não. Tente de novo.',
+    wrongWhy: (why) => `Não: ${why}. Tente de novo.`,
+    whyPath: (steps, key) =>
+      steps
+        .map((s) =>
+          s.went === 'here'
+            ? `${key} = ${s.key}`
+            : `${key} ${s.went === 'left' ? '<' : '>'} ${s.key}, à ${s.went === 'left' ? 'esquerda' : 'direita'}`,
+        )
+        .join('; '),
+    whyFactors: (factors) =>
+      factors.length === 0
+        ? 'não resta nó no caminho de volta'
+        : `os fatores de balanceamento (direita − esquerda) no caminho de volta, antes de qualquer rotação: ${factors
+            .map((f) => `${f.key}: ${f.factor > 0 ? '+' : ''}${f.factor}`)
+            .join(', ')}`,
+    whyPredecessor: 'com dois filhos, o programa põe ali o antecessor: a maior chave da subárvore esquerda',
+    whyLeaf: 'é uma folha: sai, e nada toma o seu lugar',
+    whyOneChild: 'tem um só filho, que sobe para o seu lugar',
+    whyNotInShape: (count) => `a árvore perfeitamente balanceada de ${count} nós não tem nó ali`,
+    whyPreorder: 'os valores entram em pré-ordem: a raiz, a subárvore esquerda inteira, depois a direita',
+    answer: (what) => `A resposta: ${what}.`,
+    working: 'calculando com o programa\u2026',
+    done: (first, count, time) => `Fim: ${first} de ${count} passos certos na primeira tentativa, em ${time}.`,
+    time: (ms) => `${Math.floor(ms / 60000)} min ${String(Math.floor(ms / 1000) % 60).padStart(2, '0')} s`,
+    reportTitle: (program) => `Exercício com ${program}`,
+    reportLink: (url) => `Link: ${url}`,
+    reportStep: (i, what, answers, first) =>
+      `${i}. ${what}: ${answers.join('; ')}${first ? '' : ' (não na primeira tentativa)'}`,
+    tried: (answer, right) => `${answer} (${right ? 'certo' : 'errado'})`,
+    shown: (answer) => `${answer} (mostrada)`,
+    badKey: (text) => `Não é uma chave inteira de 32 bits: "${text}".`,
+    noKeys: 'Dê ao menos uma chave, ou sorteie-as.',
   },
   zoom: (percent) => `${percent} %`,
   zoomWhole: (percent) => `${percent} %: a árvore inteira`,
