@@ -2,47 +2,20 @@
 // against trees the native programs print), the order in which the perfectly balanced tree is
 // filled, the numbers shown on nodes, and the link's fragment. Run after the web and test builds.
 import assert from 'node:assert/strict';
-import { spawnSync } from 'node:child_process';
 import { test } from 'node:test';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const page = process.env.PAGE_DIR ?? join(root, 'build', 'web');
-const native = process.env.NATIVE_PROGRAMS ?? join(root, 'build', 'test', 'bin');
 const load = (file) => import(pathToFileURL(join(page, file)).href);
-const { ListingReader } = await load('listing.js');
 const { changesBetween, filledUpTo, heightsOf, preorderOf } = await load('changes.js');
 const { linkFragment, longestLinkInput, sessionOfFragment } = await load('link.js');
 const { describeStep } = await load('captions.js');
 const { wordsFor } = await load('words.js');
 const { StepNavigator } = await load('step_navigator.js');
 const { Steps } = await load('steps.js');
-
-// Every listing the native avl-insert-remove writes for `keys` inserted, then `removals` removed;
-// with `details`, each listing's details too (as ListingReader gives them).
-function nativeListings(keys, removals = [], { details = null } = {}) {
-  const input = [keys.length, ...keys, ...removals, ''].join('\n') + '\n';
-  const run = spawnSync(join(native, 'avl-insert-remove'), { input, detached: true, maxBuffer: 1 << 28 });
-  assert.equal(run.status, 0, `avl-insert-remove on ${JSON.stringify(input)}`);
-  const listings = [];
-  const reader = new ListingReader('avl', (nodes, about) => {
-    listings.push(nodes);
-    details?.push(about);
-  });
-  reader.add(run.stdout.toString('latin1'));
-  reader.end();
-  assert.equal(listings.length, 1 + removals.length);
-  return listings;
-}
-
-// The tree before and after the last key of `keys`, or before and after removing `removal`.
-function step(keys, removal) {
-  if (removal === undefined) {
-    return [keys.length > 1 ? nativeListings(keys.slice(0, -1))[0] : [], nativeListings(keys)[0]];
-  }
-  return nativeListings(keys, [removal]);
-}
+const { nativeListings, step } = await import('./native_listings.mjs');
 
 test('what changed: the key, the count, the nodes moved and each rotation, at its node', () => {
   const none = { inserted: null, removed: null, raised: null, tookPlace: null, rotations: [] };

@@ -1,0 +1,180 @@
+// The checking of a student's steps, with no browser: each answer held against the trees the native
+// programs list, right and wrong, and the reason a wrong one is given. Run after the web and test
+// builds.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { nativeBalanced, step } from './native_listings.mjs';
+
+const page = process.env.PAGE_DIR ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'web');
+const load = (file) => import(pathToFileURL(join(page, file)).href);
+const practice = await load('practice.js');
+const { practiceOfFragment, practiceFragment } = await load('link.js');
+
+test('an insertion: the place, at the root, beside a leaf, deep down, or the key itself; the rotation or none', () => {
+  const cases = [
+    // [keys (the last is inserted), the place, the rotation (null for none)]
+    [[7], { parent: null, side: null }, null],
+    [[50, 25], { parent: '50', side: 'left' }, null],
+    [[50, 25, 75, 30], { parent: '25', side: 'right' }, null],
+    [[5, 3, 3], 'raised', null],
+    [[1, 2, 3], { parent: '2', side: 'right' }, { kind: 'left', at: '1' }],
+    [[3, 2, 1], { parent: '2', side: 'left' }, { kind: 'right', at: '3' }],
+    [[3, 1, 2], { parent: '1', side: 'right' }, { kind: 'left-right', at: '3' }],
+    [[1, 3, 2], { parent: '3', side: 'left' }, { kind: 'right-left', at: '1' }],
+    [[50, 25, 75, 10, 5], { parent: '10', side: 'left' }, { kind: 'right', at: '25' }],
+    [[50, 25, 75, 30, 40], { parent: '30', side: 'right' }, { kind: 'left', at: '25' }],
+    [[50, 25, 75, 10, 20], { parent: '10', side: 'right' }, { kind: 'left-right', at: '25' }],
+    [[50, 25, 75, 30, 27], { parent: '30', side: 'left' }, { kind: 'right-left', at: '25' }],
+  ];
+  for (const [keys, place, rotation] of cases) {
+    const what = keys.join(', ');
+    const key = String(keys.at(-1));
+    const [before, after] = step(keys);
+    const answers = practice.insertionAnswers(before, after, key);
+    // The place: right, and each other place or node wrong, with the way the key goes.
+    const { slots } = practice.placesIn(before);
+    const right = place === 'raised' ? { key } : { place };
+    assert.equal(practice.checkPlace(answers, right).right, true, `${what}: the place`);
+    const others = [
+      ...slots
+        .filter((s) => place === 'raised' || s.parent !== place.parent || s.side !== place.side)
+        .map((s) => ({ place: s })),
+      ...before.filter((n) => n.key !== key).map((n) => ({ key: n.key })),
+    ];
+    assert.ok(others.length > 0 || before.length === 0, what);
+    for (const other of others) {
+      const checked = practice.checkPlace(answers, other);
+      assert.equal(checked.right, false, `${what}: ${JSON.stringify(other)} is wrong`);
+      assert.equal(checked.why.path.steps.at(-1).key, place === 'raised' ? key : place.parent, `${what}: the way said`);
+    }
+    // The rotation: the program's, and no other.
+    const none = { none: true };
+    assert.equal(
+      practice.checkRotation(answers.rotations, 0, rotation ?? none, []).right,
+      true,
+      `${what}: the rotation`,
+    );
+    const wrong = rotation
+      ? [none, { ...rotation, kind: rotation.kind === 'left' ? 'right' : 'left' }, { ...rotation, at: key }]
+      : [{ kind: 'right', at: String(keys[0]) }];
+    for (const given of wrong) {
+      assert.equal(
+        practice.checkRotation(answers.rotations, 0, given, []).right,
+        false,
+        `${what}: ${JSON.stringify(given)}`,
+      );
+    }
+    // The factors on the way back up, before any rotation: the node rotated at is the deepest at ±2.
+    const factors = practice.insertionFactors(before, key);
+    const first = factors.find((f) => Math.abs(f.factor) === 2);
+    assert.equal(first?.key, rotation?.at, `${what}: the factors show where it is out of balance`);
+  }
+});
+
+test('a removal: what takes the place (nothing, the one child, the predecessor), each rotation in order, a key not there', () => {
+  const cases = [
+    // [keys, removed, what takes its place ('absent', 'nothing' or a key), rotations, the rule of a wrong answer]
+    [[2, 1, 3], 3, 'nothing', [], 'leaf'],
+    [[2, 1, 3, 4], 3, '4', [], 'one child'],
+    [[2, 1, 3], 2, '1', [], 'predecessor'],
+    [[8, 15, 12, 17], 12, '8', [{ kind: 'left', at: '8' }], 'predecessor'],
+    [[2, 1, 3, 4], 1, 'nothing', [{ kind: 'left', at: '2' }], 'leaf'],
+    [[2, 1, 4, 3, 5], 1, 'nothing', [{ kind: 'left', at: '2' }], 'leaf'],
+    [
+      [4, 26, 1, 29, 19, 24, 27, 18, 10, 5, 3, 17],
+      24,
+      'nothing',
+      [
+        { kind: 'right-left', at: '26' },
+        { kind: 'left-right', at: '19' },
+      ],
+      'leaf',
+    ],
+    [[2, 1, 3], 9, 'absent', [], null],
+  ];
+  for (const [keys, removed, takes, rotations, rule] of cases) {
+    const what = `${keys.join(', ')} less ${removed}`;
+    const key = String(removed);
+    const [before, after] = step(keys, removed);
+    const answers = practice.removalAnswers(before, after, key);
+    assert.equal(practice.checkTakes(answers, takes).right, true, `${what}: what takes its place`);
+    for (const other of ['absent', 'nothing', ...answers.candidates].filter((o) => o !== takes)) {
+      const checked = practice.checkTakes(answers, other);
+      assert.equal(checked.right, false, `${what}: ${other}`);
+      if (takes === 'absent' || other === 'absent') {
+        assert.ok(checked.why.path, `${what}: ${other}: the way to the key said`);
+      } else {
+        assert.equal(checked.why.rule, rule, `${what}: ${other}`);
+      }
+    }
+    if (answers.successor !== null && answers.successor !== takes) {
+      assert.equal(practice.checkTakes(answers, answers.successor).why.rule, 'predecessor', `${what}: the successor`);
+    }
+    // Each rotation in order, then none more; a rotation out of order, or none too soon, is wrong.
+    rotations.forEach((r, i) => {
+      assert.equal(practice.checkRotation(answers.rotations, i, r, []).right, true, `${what}: rotation ${i + 1}`);
+      assert.equal(practice.checkRotation(answers.rotations, i, { none: true }, []).right, false);
+    });
+    assert.equal(practice.checkRotation(answers.rotations, rotations.length, { none: true }, []).right, true);
+    if (rotations.length > 1) {
+      assert.equal(practice.checkRotation(answers.rotations, 0, rotations[1], []).right, false, `${what}: the order`);
+    }
+    // The factors from where a node left: the first rotation's node stands at ±2 among them.
+    if (rotations.length > 0) {
+      assert.equal(answers.factors.find((f) => Math.abs(f.factor) === 2)?.key, rotations[0].at, `${what}: the factors`);
+    }
+  }
+});
+
+test("balanced-tree: each value's place in the program's tree, in pre-order; a place outside the tree or out of order is wrong", () => {
+  for (const values of ['a', 'abcdefg', 'banana', 'xy z']) {
+    const tree = nativeBalanced(Array.from(values));
+    for (let k = 1; k <= tree.length; k++) {
+      const answers = practice.balancedAnswers(tree, k);
+      assert.equal(answers.value, values[k - 1], `${values}: value ${k} is read ${k}th`);
+      assert.equal(practice.checkBalancedPlace(answers, answers.place).right, true, `${values}: value ${k}`);
+      assert.equal(answers.sofar.length, k - 1);
+      for (const slot of answers.slots.filter(
+        (s) => s !== answers.slots.find((t) => t.parent === answers.place.parent && t.side === answers.place.side),
+      )) {
+        const checked = practice.checkBalancedPlace(answers, slot);
+        assert.equal(checked.right, false, `${values}: value ${k}, ${JSON.stringify(slot)}`);
+        assert.equal(checked.why.rule, slot.inShape ? 'preorder' : 'not in shape');
+      }
+    }
+  }
+});
+
+test('an exercise in a link: keys by commas, removals, values of any character; a malformed one refused', () => {
+  const cases = [
+    [
+      '#program=avl-insert-remove&practise=50,30,70,20&remove=30',
+      { program: 'avl-insert-remove', keys: ['50', '30', '70', '20'], removals: ['30'] },
+    ],
+    ['#program=avl-count&practise=3,2,1', { program: 'avl-count', keys: ['3', '2', '1'], removals: [] }],
+    [
+      '#program=avl-count&practise=-2147483648,2147483647,%2B5,5',
+      { program: 'avl-count', keys: ['-2147483648', '2147483647', '5', '5'], removals: [] },
+    ],
+    ['#program=balanced-tree&practise=abcdefg', { program: 'balanced-tree', keys: [...'abcdefg'], removals: [] }],
+    [
+      '#program=balanced-tree&practise=%C3%A9%20%F0%9F%8C%B3',
+      { program: 'balanced-tree', keys: ['é', ' ', '🌳'], removals: [] },
+    ],
+    ['#program=avl-count&practise=2147483648', null],
+    ['#program=avl-count&practise=1,,2', null],
+    ['#program=avl-count&practise=1&remove=1', null],
+    ['#program=avl-count&practise=', null],
+    ['#program=ls&practise=1', null],
+    ['#program=balanced-tree&practise=%E0%A4', null],
+  ];
+  for (const [fragment, expected] of cases) {
+    assert.deepEqual(practiceOfFragment(fragment), expected, fragment);
+    if (expected) {
+      const again = practiceOfFragment(practiceFragment(expected.program, expected.keys, expected.removals));
+      assert.deepEqual(again, expected, `${fragment}, made again`);
+    }
+  }
+});
