@@ -306,10 +306,20 @@ await new Promise((resolve) => setTimeout(resolve, 0));
 // Opened from a link: that program, on that input; or an exercise to practise.
 const linked = sessionOfFragment(location.hash);
 const exercise = practiceOfFragment(location.hash);
-if (exercise) {
-  start(exercise.program, { focus: false });
+const practiseLinked = ({ program, keys, removals }) => {
+  start(program, { focus: false });
   practise(true);
-  practiceView.startLinked(exercise);
+  practiceView.startLinked({ keys, removals });
+};
+// An exercise's link opened in the page already open.
+window.addEventListener('hashchange', () => {
+  const linkedNow = practiceOfFragment(location.hash);
+  if (linkedNow) {
+    practiseLinked(linkedNow);
+  }
+});
+if (exercise) {
+  practiseLinked(exercise);
 } else if (linked) {
   start(linked.program, { focus: false, given: linked.input, note: words.replaying(linked.program) });
 } else {

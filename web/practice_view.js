@@ -69,6 +69,15 @@ export class PracticeView {
       }
     });
     this.e.drawing.addEventListener('keydown', (event) => this.walk(event));
+    // The arrows move between the answers, as Tab does.
+    this.e.choiceGroup.addEventListener('keydown', (event) => {
+      const by = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1 }[event.key];
+      const at = this.choices.indexOf(/** @type {HTMLButtonElement} */ (document.activeElement));
+      if (by && at >= 0) {
+        event.preventDefault();
+        this.choices[Math.min(this.choices.length - 1, Math.max(0, at + by))].focus();
+      }
+    });
     this.choices = [];
   }
 

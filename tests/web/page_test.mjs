@@ -12,7 +12,7 @@
 // PAGE_DIR the page (default build/web); BROWSERS names the engines (default chromium,firefox,webkit); NATIVE_PROGRAMS the folder of the
 // native programs (default build/test/bin); SCREENSHOTS where the screenshots go; PAGE_CHECKS=steps
 // runs only the session's steps and the page's languages, on the served page, PAGE_CHECKS=screens
-// only the screens (while working on them).
+// only the screens, PAGE_CHECKS=practise only the practice (while working on them).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
@@ -139,6 +139,25 @@ function checksFor(b, engine) {
         .then((r) => r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)),
     );
   };
+
+  // What the page saves is caught in `window.savedFiles`, as blobs named by their downloads.
+  const catchFiles = () =>
+    b.evaluate(() => {
+      window.savedFiles = [];
+      const make = URL.createObjectURL.bind(URL);
+      URL.createObjectURL = (blob) => {
+        window.savedFiles.push(blob);
+        return make(blob);
+      };
+      HTMLAnchorElement.prototype.click = function () {
+        window.savedFiles[window.savedFiles.length - 1].fileName = this.download;
+      };
+    });
+  const savedFile = (index) =>
+    b.evaluate(async (i) => {
+      const blob = window.savedFiles[i];
+      return { name: blob.fileName, type: blob.type, bytes: Array.from(new Uint8Array(await blob.arrayBuffer())) };
+    }, index);
 
   // Starts `program` by a click on its button, and waits for its first prompt.
   async function choose(program) {
@@ -649,24 +668,6 @@ function checksFor(b, engine) {
       });
 
       // Files the page hands out are caught as they are made, not downloaded.
-      const catchFiles = () =>
-        b.evaluate(() => {
-          window.savedFiles = [];
-          const make = URL.createObjectURL.bind(URL);
-          URL.createObjectURL = (blob) => {
-            window.savedFiles.push(blob);
-            return make(blob);
-          };
-          HTMLAnchorElement.prototype.click = function () {
-            window.savedFiles[window.savedFiles.length - 1].fileName = this.download;
-          };
-        });
-      const savedFile = (index) =>
-        b.evaluate(async (i) => {
-          const blob = window.savedFiles[i];
-          return { name: blob.fileName, type: blob.type, bytes: Array.from(new Uint8Array(await blob.arrayBuffer())) };
-        }, index);
-
       await check('a case file, dropped on the console or picked, gives the native output', async () => {
         const cases = [
           {
@@ -887,6 +888,7 @@ function checksFor(b, engine) {
       await this.language('en-US');
 
       await this.drawings();
+      await this.practise();
 
       // Ctrl-D on an empty line, Ctrl-Z and the end-of-input control end the input at a key
       // prompt: the listing follows on a line of its own.
@@ -1074,6 +1076,203 @@ function checksFor(b, engine) {
       });
     },
 
+    // Practice: the student does each step, by the keyboard alone or by pointing; a wrong answer said
+    // with its reason, the answer on demand, without help, the result saved.
+    async practise() {
+      const practice = () =>
+        b.evaluate(() => {
+          const text = (id) => document.getElementById(id).textContent;
+          const e = document.activeElement;
+          return {
+            step: text('practice-step'),
+            question: text('practice-question'),
+            verdict: text('practice-verdict'),
+            focus: e?.getAttribute('aria-label') ?? e?.id ?? '',
+            choices: Array.from(document.querySelectorAll('#practice-choices button'), (c) =>
+              c.getAttribute('aria-label'),
+            ),
+            showHidden: document.getElementById('practice-show').hidden,
+            report: document.getElementById('practice-result').hidden ? null : text('practice-report'),
+          };
+        });
+      const untilAsked = async (pattern, what) => {
+        for (const start = Date.now(); Date.now() - start < 15000;) {
+          const p = await practice();
+          if (
+            pattern.test(p.question) &&
+            (p.choices.length > 0 || p.report !== null || p.focus === 'practice-continue')
+          ) {
+            return p;
+          }
+          await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+        throw new Error(`waited for ${what}: ${JSON.stringify(await practice())}`);
+      };
+      const focusedOn = async (label) => assert.equal((await practice()).focus, label);
+
+      await check(
+        'practise from a link by the keyboard alone: avl-count 3, 2, 1, a wrong answer said and then the right one',
+        async () => {
+          await b.goto(`${pageUrl}#program=avl-count&practise=3,2,1`);
+          let p = await untilAsked(/^Where does 3 go\?$/, 'the first question');
+          assert.equal(p.step, 'Step 1 of 3: insert 3');
+          assert.deepEqual(p.choices, ['at the root (the tree is empty)']);
+          await focusedOn('at the root (the tree is empty)');
+          await b.press('Enter');
+          p = await untilAsked(/^And the balance, after inserting 3\?$/, 'the balance');
+          assert.equal(p.verdict, 'Right: at the root (the tree is empty).');
+          await b.press('Enter');
+          p = await untilAsked(/^tree 1 of 3: after inserting 3\.$/, 'the step done');
+          await focusedOn('practice-continue');
+          await b.press('Enter');
+          p = await untilAsked(/^Where does 2 go\?$/, 'the second key');
+          assert.deepEqual(p.choices, ['left of 3', '3 itself: its count rises', 'right of 3']);
+          // A wrong answer, by the arrows: said with the way the key goes, once.
+          await b.evaluate(() => {
+            const verdict = document.getElementById('practice-verdict');
+            window.verdicts = [];
+            new MutationObserver(() => window.verdicts.push(verdict.textContent)).observe(verdict, {
+              childList: true,
+              characterData: true,
+              subtree: true,
+            });
+          });
+          await b.press('ArrowRight');
+          await b.press('ArrowRight');
+          await focusedOn('right of 3');
+          await b.press('Enter');
+          p = await practice();
+          assert.equal(p.verdict, 'No: 2 < 3, left. Try again.');
+          assert.deepEqual(await b.evaluate(() => window.verdicts), ['No: 2 < 3, left. Try again.'], 'said once');
+          await b.press('Shift+Tab');
+          await b.press('Shift+Tab');
+          await focusedOn('left of 3');
+          await b.press('Enter');
+          await untilAsked(/^And the balance/, 'the balance');
+          await b.press('Enter');
+          await untilAsked(/^tree 2 of 3/, 'the step done');
+          await b.press('Enter');
+          p = await untilAsked(/^Where does 1 go\?$/, 'the third key');
+          await focusedOn('left of 2');
+          await b.press('Enter');
+          p = await untilAsked(/^And the balance, after inserting 1\?$/, 'the balance');
+          assert.deepEqual(p.choices.slice(0, 2), ['no rotation', 'single right rotation at 2']);
+          const right = p.choices.indexOf('single right rotation at 3');
+          assert.ok(right > 0);
+          await pressTimes('Tab', right);
+          await focusedOn('single right rotation at 3');
+          await b.press('Enter');
+          p = await untilAsked(
+            /^tree 3 of 3: after inserting 1 \u2014 single right rotation at 3/,
+            'the rotation done',
+          );
+          assert.equal(p.verdict, 'Right: single right rotation at 3.');
+          await b.press('Enter');
+          p = await untilAsked(/./, 'the result');
+          assert.ok(p.report !== null, 'the result shown');
+          assert.match(
+            p.report,
+            /^Practice with avl-count\nLink: .*#program=avl-count&practise=3,2,1\nDone: 2 of 3 steps right at the first try, in 0 min \d\d s\.\n/,
+          );
+          assert.match(
+            p.report,
+            /\n2\. insert 2: right of 3 \(wrong\); left of 3 \(right\); no rotation \(right\) \(not at the first try\)\n/,
+          );
+          await focusedOn('practice-copy');
+          await catchFiles();
+          await b.press('Tab');
+          await b.press('Enter');
+          const saved = await savedFile(0);
+          assert.equal(saved.name, 'avl-count-practice.txt');
+          assert.equal(Buffer.from(saved.bytes).toString('utf8'), p.report);
+          await b.screenshot(join(screenshots, `${engine}-practice-result.png`));
+        },
+      );
+
+      await check('practise a removal by pointing at the drawing; Show the answer; axe-core clean', async () => {
+        await b.goto(`${pageUrl}#program=avl-insert-remove&practise=2,1,3&remove=2`);
+        // Each place pointed at on the drawing: the target of the right answer.
+        const point = async (label) => {
+          const i = await b.evaluate(
+            (l) =>
+              Array.from(document.querySelectorAll('#practice-choices button')).findIndex(
+                (c) => c.getAttribute('aria-label') === l,
+              ),
+            label,
+          );
+          assert.ok(i >= 0, label);
+          await b.click(`#practice-drawing [data-choice="${i}"]`);
+        };
+        await untilAsked(/^Where does 2 go/, 'the first key');
+        assert.deepEqual(await axeViolations(), []);
+        await point('at the root (the tree is empty)');
+        await untilAsked(/^And the balance/, 'the balance');
+        await b.click('#practice-choices button');
+        await untilAsked(/^tree 1 of 4/, 'the step done');
+        await b.click('#practice-continue');
+        await untilAsked(/^Where does 1 go/, 'the second key');
+        await point('left of 2');
+        await untilAsked(/^And the balance/, 'the balance');
+        await b.click('#practice-show');
+        let p = await untilAsked(/^tree 2 of 4/, 'the answer shown');
+        assert.equal(p.verdict, 'The answer: no rotation.');
+        await b.click('#practice-continue');
+        await untilAsked(/^Where does 3 go/, 'the third key');
+        await b.screenshot(join(screenshots, `${engine}-practice-place.png`));
+        await point('right of 2');
+        await untilAsked(/^And the balance/, 'the balance');
+        await b.click('#practice-choices button');
+        await untilAsked(/^tree 3 of 4/, 'the step done');
+        await b.click('#practice-continue');
+        p = await untilAsked(/^Removing 2: what takes its place\?$/, 'the removal');
+        assert.deepEqual(p.choices, [
+          '2 is not in the tree',
+          'nothing: the place is left empty',
+          '1 takes its place',
+          '3 takes its place',
+        ]);
+        assert.deepEqual(await axeViolations(), []);
+        await b.click('#practice-choices button[aria-label="3 takes its place"]');
+        p = await practice();
+        assert.equal(
+          p.verdict,
+          'No: with two children, the program puts its predecessor there: the largest key of its left subtree. Try again.',
+        );
+        await b.screenshot(join(screenshots, `${engine}-practice-wrong.png`));
+        await b.click('#practice-choices button[aria-label="1 takes its place"]');
+        p = await untilAsked(/^Removing 2: which rotation/, 'the rotations');
+        await b.click('#practice-choices button[aria-label="no rotation"]');
+        p = await untilAsked(
+          /^tree 4 of 4: after removing 2 \u2014 1, its predecessor, took 2's place/,
+          'the removal done',
+        );
+        await b.click('#practice-continue');
+        p = await untilAsked(/./, 'the result');
+        assert.match(p.report, /Done: 2 of 4 steps right at the first try/);
+        assert.match(p.report, /2\. insert 1: left of 2 \(right\); no rotation \(shown\) \(not at the first try\)/);
+      });
+
+      await check('practise without help: no reason, no answer shown, until the result', async () => {
+        await b.goto(`${pageUrl}#program=avl-count&practise=3,2,1`);
+        await untilAsked(/^Where does 3 go/, 'the exercise');
+        await b.click('#practice-unaided');
+        await b.click('#practice-start');
+        let p = await untilAsked(/^Where does 3 go/, 'the exercise again');
+        assert.equal(p.showHidden, true, 'no answer to show');
+        await b.click('#practice-choices button');
+        await untilAsked(/^And the balance/, 'the balance');
+        await b.click('#practice-choices button');
+        await untilAsked(/^tree 1 of 3/, 'the step done');
+        await b.click('#practice-continue');
+        await untilAsked(/^Where does 2 go/, 'the second key');
+        await b.click('#practice-choices button[aria-label="right of 3"]');
+        p = await practice();
+        assert.equal(p.verdict, 'No. Try again.');
+        assert.equal(p.showHidden, true);
+        await b.click('#practice-unaided');
+      });
+    },
+
     // The screens the page is used on: a projector (1024 by 768, and a wide screen scaled up to
     // some 850 by 530) and a phone held upright and sideways. After a key that rotates, the line
     // answered, what changed and the cursor are in the window (a projector's page not scrolled);
@@ -1241,10 +1440,11 @@ const chosen = (process.env.BROWSERS ?? engines.join(',')).split(',');
 
 const onlySteps = process.env.PAGE_CHECKS === 'steps';
 const onlyScreens = process.env.PAGE_CHECKS === 'screens';
+const onlyPractise = process.env.PAGE_CHECKS === 'practise';
 
 // The page as one file, opened from the disk with no server running: the typed dialogues and the
 // drawings, and nothing fetched.
-for (const engine of onlySteps || onlyScreens ? [] : chosen) {
+for (const engine of onlySteps || onlyScreens || onlyPractise ? [] : chosen) {
   prefix = `${engine}, one file from the disk: `;
   let b;
   try {
@@ -1301,13 +1501,15 @@ for (const engine of onlyScreens ? [] : chosen) {
     if (onlySteps) {
       await checks.steps();
       await checks.language('en-US');
+    } else if (onlyPractise) {
+      await checks.practise();
     } else {
       await checks.all();
     }
     await check('no errors in the page', async () => {
       assert.deepEqual(await b.evaluate(() => window.pageErrors ?? []), []);
     });
-    if (onlySteps) {
+    if (onlySteps || onlyPractise) {
       continue;
     }
     pageUrl = busybox.url;
@@ -1339,7 +1541,7 @@ for (const engine of onlyScreens ? [] : chosen) {
   }
 }
 // The page under a browser that asks for Portuguese first.
-for (const engine of chosen) {
+for (const engine of onlyPractise ? [] : chosen) {
   prefix = `${engine}, pt-BR: `;
   let b;
   try {
