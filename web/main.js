@@ -251,6 +251,7 @@ byId('copy-link').addEventListener('click', async () => {
 const practiceView = new PracticeView(
   {
     setup: byId('practice-setup'),
+    setupBox: byId('practice-setup-box'),
     keys: byId('practice-keys'),
     removals: byId('practice-removals'),
     removalsLabel: byId('practice-removals-label'),

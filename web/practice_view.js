@@ -194,6 +194,8 @@ export class PracticeView {
     };
     this.e.exercise.hidden = false;
     this.e.result.hidden = true;
+    // The exercise takes the room; its keys stay a click away.
+    /** @type {HTMLDetailsElement} */ (this.e.setupBox).open = false;
     this.e.show.hidden = unaided;
     this.beginStep(0);
   }
@@ -391,7 +393,7 @@ export class PracticeView {
           const edge = from
             ? `<line class="slot-edge" x1="${from.x}" y1="${from.y + from.height / 2}" x2="${slot.x}" y2="${slot.y - slotRadius + 2}"/>`
             : '';
-          return `${edge}<circle class="slot" cx="${slot.x}" cy="${slot.y}" r="${slotRadius - 2}" data-choice="${i}"/>`;
+          return `${edge}<circle class="slot" cx="${slot.x}" cy="${slot.y}" r="${slotRadius}" data-choice="${i}"/>`;
         })
         .join('');
       markup = markup.replace('</svg>', `<g class="slots">${circles}</g></svg>`);
@@ -434,7 +436,7 @@ export class PracticeView {
         group.append(button);
       }
     }
-    this.choices[0]?.focus({ preventScroll: true });
+    this.choices[0]?.focus();
   }
 
   // ← and → walk down from the root, drawing the way; = answers "this node"; Escape starts again.
@@ -560,7 +562,7 @@ export class PracticeView {
     this.e.verdict.textContent = this.w.right(label);
     this.e.show.hidden = true;
     this.e.continue.hidden = false;
-    this.e.continue.focus({ preventScroll: true });
+    this.e.continue.focus();
   }
 
   showAnswer() {
@@ -610,8 +612,9 @@ export class PracticeView {
     this.e.report.textContent = lines.join('\n') + '\n';
     this.e.exercise.hidden = true;
     this.e.result.hidden = false;
+    /** @type {HTMLDetailsElement} */ (this.e.setupBox).open = true;
     this.e.verdict.textContent = '';
     this.e.problem.textContent = this.w.done(first, x.steps.length, time);
-    this.e.copy.focus({ preventScroll: true });
+    this.e.copy.focus();
   }
 }

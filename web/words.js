@@ -63,6 +63,7 @@ const en = {
     saveInput: 'Save input',
     noscript: 'The programs run as WebAssembly, which needs JavaScript.',
     practise: 'Practise',
+    practiseSetup: 'The exercise',
     practiseKeys: 'Keys',
     practiseRemovals: 'then remove',
     practiseFormat:
@@ -236,6 +237,7 @@ const ptBR = {
     saveInput: 'Salvar entrada',
     noscript: 'Os programas rodam como WebAssembly, que precisa de JavaScript.',
     practise: 'Praticar',
+    practiseSetup: 'O exercício',
     practiseKeys: 'Chaves',
     practiseRemovals: 'depois remover',
     practiseFormat:

@@ -1255,6 +1255,8 @@ function checksFor(b, engine) {
       await check('practise without help: no reason, no answer shown, until the result', async () => {
         await b.goto(`${pageUrl}#program=avl-count&practise=3,2,1`);
         await untilAsked(/^Where does 3 go/, 'the exercise');
+        // The exercise's keys and choices, folded away while it runs.
+        await b.click('#practice-setup-box summary');
         await b.click('#practice-unaided');
         await b.click('#practice-start');
         let p = await untilAsked(/^Where does 3 go/, 'the exercise again');
@@ -1269,6 +1271,7 @@ function checksFor(b, engine) {
         p = await practice();
         assert.equal(p.verdict, 'No. Try again.');
         assert.equal(p.showHidden, true);
+        await b.click('#practice-setup-box summary');
         await b.click('#practice-unaided');
       });
     },
