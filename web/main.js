@@ -300,7 +300,7 @@ practiseButton.addEventListener('click', () => {
   }
 });
 
-exposeForTests({ session, view, consoleView, status, runs: () => runs });
+exposeForTests({ session, view, consoleView, status, runs: () => runs, practiceView });
 
 // The program starts in a task of its own, after the console has taken its place.
 await new Promise((resolve) => setTimeout(resolve, 0));

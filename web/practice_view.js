@@ -484,6 +484,9 @@ export class PracticeView {
   // The student's answer to the question asked.
   answer(option) {
     const q = this.question;
+    if (q.type === 'pending' || q.type === 'done') {
+      return;
+    }
     const a = this.answers;
     let result;
     if (q.type === 'place') {
@@ -530,7 +533,6 @@ export class PracticeView {
   answered(label) {
     const q = this.question;
     const a = this.answers;
-    const step = this.exercise.steps[this.at];
     let next = null;
     if (q.type === 'place') {
       next = { type: 'balance', index: 0 };
@@ -539,12 +541,26 @@ export class PracticeView {
     } else if (q.type === 'rotation' && q.index < a.rotations.length) {
       next = { type: 'rotation', index: q.index + 1 };
     }
-    if (next) {
-      this.ask(next);
-      this.e.verdict.textContent = this.w.right(label);
-      return;
-    }
-    // The step as the steps show it: the program's tree after it, what changed marked and named.
+    // The verdict is shown at once; what comes next, drawn once it has been.
+    this.e.verdict.textContent = this.w.right(label);
+    this.question = { type: 'pending' };
+    const at = this.at;
+    requestAnimationFrame(() =>
+      setTimeout(() => {
+        if (this.at === at && this.question.type === 'pending') {
+          if (next) {
+            this.ask(next);
+          } else {
+            this.stepDone();
+          }
+        }
+      }, 0),
+    );
+  }
+
+  // The step as the steps show it: the program's tree after it, what changed marked and named.
+  stepDone() {
+    const step = this.exercise.steps[this.at];
     const { before, after } = this.trees;
     const shown =
       step.what === 'fill'
@@ -559,14 +575,13 @@ export class PracticeView {
     this.e.choiceGroup.replaceChildren();
     this.choices = [];
     this.question = { type: 'done' };
-    this.e.verdict.textContent = this.w.right(label);
     this.e.show.hidden = true;
     this.e.continue.hidden = false;
     this.e.continue.focus();
   }
 
   showAnswer() {
-    if (!this.question || this.question.type === 'done') {
+    if (!this.question || this.question.type === 'done' || this.question.type === 'pending') {
       return;
     }
     const label = this.rightAnswer(this.question);

@@ -1,7 +1,8 @@
 // @ts-check
 // What the page's own tests and benchmark read and do, on `window`: the run's state (and all it
-// writes, when asked), a step taken as the reader takes it, and the console's selection.
-export function exposeForTests({ session, view, consoleView, status, runs }) {
+// writes, when asked), a step taken as the reader takes it, the practice's steps, and the console's
+// selection.
+export function exposeForTests({ session, view, consoleView, status, runs, practiceView }) {
   const { terminal } = consoleView;
   const hooks = /** @type {any} */ (window);
   // A run keeps all it writes only when a test asks, for the runs that start from then on in this
@@ -46,6 +47,36 @@ export function exposeForTests({ session, view, consoleView, status, runs }) {
       tree: view.steps?.newest.length ?? 0,
       memory: session.run?.program?.memoryBytes() ?? 0,
     }),
+  };
+  // The practice: a step begun as Continue begins it, and the time from an answer to its verdict
+  // (and the next question drawn).
+  hooks.pagePractice = {
+    begin: (i) => practiceView.beginStep(i),
+    choices: () => practiceView.choices.map((c) => c.getAttribute('aria-label')),
+    rightAnswer: () => practiceView.rightAnswer(practiceView.question),
+    // Milliseconds from the click to the frame that shows the verdict, and to the frame that shows
+    // what comes next (the next question, or the step's tree).
+    answerTime: (label) =>
+      new Promise((resolve) => {
+        const start = performance.now();
+        const before = practiceView.question;
+        practiceView.choices.find((c) => c.getAttribute('aria-label') === label).click();
+        requestAnimationFrame(() => {
+          const verdict = performance.now() - start;
+          if (practiceView.question === before) {
+            resolve({ verdict, next: verdict }); // a wrong answer: nothing comes next
+            return;
+          }
+          const drawn = () => {
+            if (practiceView.question.type === 'pending') {
+              setTimeout(drawn, 0);
+              return;
+            }
+            requestAnimationFrame(() => resolve({ verdict, next: performance.now() - start }));
+          };
+          drawn();
+        });
+      }),
   };
   hooks.pageConsole = {
     selectAll: () => terminal.selectAll(),
