@@ -159,6 +159,20 @@ function checksFor(b, engine) {
       return { name: blob.fileName, type: blob.type, bytes: Array.from(new Uint8Array(await blob.arrayBuffer())) };
     }, index);
 
+  // Each text a live region takes from now on, in `window.said`: what a screen reader is told.
+  const recordSaid = (id) =>
+    b.evaluate((regionId) => {
+      const region = document.getElementById(regionId);
+      window.said = [];
+      window.sayObserver?.disconnect();
+      window.sayObserver = new MutationObserver(() => window.said.push(region.textContent));
+      window.sayObserver.observe(region, {
+        childList: true,
+        characterData: true,
+        subtree: true,
+      });
+    }, id);
+
   // Starts `program` by a click on its button, and waits for its first prompt.
   async function choose(program) {
     const before = (await until(() => true, 'the page')).runs;
@@ -801,19 +815,11 @@ function checksFor(b, engine) {
         await until(prompted, 'the first prompt');
         await choose('avl-count');
         // What a screen reader is told, each time.
-        await b.evaluate(() => {
-          const announce = document.getElementById('announce');
-          window.announced = [];
-          new MutationObserver(() => window.announced.push(announce.textContent)).observe(announce, {
-            childList: true,
-            characterData: true,
-            subtree: true,
-          });
-        });
+        await recordSaid('announce');
         await typeLines(['3', '30', '10', '20']);
         const s = await until(ended, 'the listing');
         const page = await b.evaluate(() => ({
-          announced: window.announced,
+          announced: window.said,
           inputLabel: document.querySelector('#console textarea').getAttribute('aria-label'),
           lang: document.documentElement.lang,
           consoleLang: document.getElementById('console').lang,
@@ -862,12 +868,10 @@ function checksFor(b, engine) {
 
       await check(`under ${locale}, 3, 2 and 1 are announced once, naming the rotation at 3`, async () => {
         await choose('avl-count');
-        await b.evaluate(() => {
-          window.announced = [];
-        });
+        await recordSaid('announce');
         await typeLines(['3', '3', '2', '1']);
         const s = await until((t) => ended(t) && t.step.settled, 'the listing drawn');
-        const announced = await b.evaluate(() => window.announced);
+        const announced = await b.evaluate(() => window.said);
         assert.deepEqual(
           announced,
           [
@@ -1128,22 +1132,14 @@ function checksFor(b, engine) {
           p = await untilAsked(/^Where does 2 go\?$/, 'the second key');
           assert.deepEqual(p.choices, ['left of 3', '3 itself: its count rises', 'right of 3']);
           // A wrong answer, by the arrows: said with the way the key goes, once.
-          await b.evaluate(() => {
-            const verdict = document.getElementById('practice-verdict');
-            window.verdicts = [];
-            new MutationObserver(() => window.verdicts.push(verdict.textContent)).observe(verdict, {
-              childList: true,
-              characterData: true,
-              subtree: true,
-            });
-          });
+          await recordSaid('practice-verdict');
           await b.press('ArrowRight');
           await b.press('ArrowRight');
           await focusedOn('right of 3');
           await b.press('Enter');
           p = await practice();
           assert.equal(p.verdict, 'No: 2 < 3, left. Try again.');
-          assert.deepEqual(await b.evaluate(() => window.verdicts), ['No: 2 < 3, left. Try again.'], 'said once');
+          assert.deepEqual(await b.evaluate(() => window.said), ['No: 2 < 3, left. Try again.'], 'said once');
           await b.press('Shift+Tab');
           await b.press('Shift+Tab');
           await focusedOn('left of 3');
