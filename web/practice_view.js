@@ -82,7 +82,15 @@ export class PracticeView {
   }
 
   // The program practised with: the one chosen on the page.
+  // Another program ends the exercise of the one before.
   setProgram(name) {
+    if (this.exercise && this.exercise.program !== name) {
+      this.exercise = null;
+      this.question = null;
+      this.e.exercise.hidden = true;
+      this.e.result.hidden = true;
+      /** @type {HTMLDetailsElement} */ (this.e.setupBox).open = true;
+    }
     this.program = name;
     this.e.removalsLabel.hidden = name !== 'avl-insert-remove';
   }
@@ -240,7 +248,15 @@ export class PracticeView {
     this.e.continue.hidden = true;
     this.e.show.hidden = x.unaided;
     this.e.choiceGroup.replaceChildren();
-    const trees = await this.treesAt(i);
+    let trees;
+    try {
+      trees = await this.treesAt(i);
+    } catch (error) {
+      if (this.exercise === x && this.at === i) {
+        this.e.question.textContent = this.words.replayFailed(error.message);
+      }
+      return;
+    }
     if (this.exercise !== x || this.at !== i) {
       return;
     }
@@ -547,7 +563,7 @@ export class PracticeView {
     const at = this.at;
     requestAnimationFrame(() =>
       setTimeout(() => {
-        if (this.at === at && this.question.type === 'pending') {
+        if (this.at === at && this.question?.type === 'pending') {
           if (next) {
             this.ask(next);
           } else {

@@ -1035,8 +1035,8 @@ function checksFor(b, engine) {
         await until(ended, 'avl-count to end');
         // Out of the console, back to the next program.
         await b.press('Shift+Tab');
-        assert.equal(await focused(), 'end-input', 'Shift+Tab leaves the console');
-        await pressTimes('Shift+Tab', 3);
+        assert.equal(await focused(), 'practise', 'Shift+Tab leaves the console');
+        await pressTimes('Shift+Tab', 4);
         assert.equal(await focused(), 'avl-insert-remove');
         await b.press('Enter');
         await until((s) => s.program === 'avl-insert-remove' && prompted(s), 'avl-insert-remove');
@@ -1044,14 +1044,14 @@ function checksFor(b, engine) {
         await until(ended, 'avl-insert-remove to end');
         await b.press('Tab');
         assert.notEqual(await focused(), 'console', 'Tab leaves the console');
-        await pressTimes('Shift+Tab', 4);
+        await pressTimes('Shift+Tab', 5);
         assert.equal(await focused(), 'balanced-tree');
         await b.press('Enter');
         await until((s) => s.program === 'balanced-tree' && prompted(s), 'balanced-tree');
         await typeLines(['1', 'x']);
         let s = await until(ended, 'balanced-tree to end');
         assert.equal(s.output, clear + nativeOutput('balanced-tree', '1\nx\n'));
-        await pressTimes('Shift+Tab', 2);
+        await pressTimes('Shift+Tab', 3);
         assert.equal(await focused(), 'restart');
         await b.press('Enter');
         s = await until((t) => t.program === 'balanced-tree' && prompted(t) && !t.screen.includes('\n'), 'the restart');
@@ -1269,6 +1269,17 @@ function checksFor(b, engine) {
         assert.equal(p.showHidden, true);
         await b.click('#practice-setup-box summary');
         await b.click('#practice-unaided');
+      });
+
+      await check('Practise pressed again gives the console back, with the keys', async () => {
+        await b.click('#practise');
+        const shown = await b.evaluate(() => ({
+          pressed: document.getElementById('practise').getAttribute('aria-pressed'),
+          practice: document.getElementById('practice').hidden,
+          main: document.querySelector('main').hidden,
+        }));
+        assert.deepEqual(shown, { pressed: 'false', practice: true, main: false });
+        assert.equal(await focused(), 'console');
       });
     },
 
