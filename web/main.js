@@ -293,6 +293,8 @@ function practise(on) {
 }
 practiseButton.addEventListener('click', () => {
   practise(!practising());
+  // The intro speaks of the console; the exercise takes its room.
+  intro.open = false;
   if (practising()) {
     byId('practice-keys').focus();
   } else {

@@ -115,7 +115,7 @@ const en = {
       factors.length === 0
         ? 'no node is left on the way back up'
         : `the balance factors (right − left) on the way back up, before any rotation: ${factors
-            .map((f) => `${f.key}: ${f.factor > 0 ? '+' : ''}${f.factor}`)
+            .map((f) => `${f.key}: ${f.factor > 0 ? '+' : f.factor < 0 ? '\u2212' : ''}${Math.abs(f.factor)}`)
             .join(', ')}`,
     whyPredecessor: 'with two children, the program puts its predecessor there: the largest key of its left subtree',
     whyLeaf: 'it is a leaf: it leaves, and nothing takes its place',
@@ -291,7 +291,7 @@ const ptBR = {
       factors.length === 0
         ? 'não resta nó no caminho de volta'
         : `os fatores de balanceamento (direita − esquerda) no caminho de volta, antes de qualquer rotação: ${factors
-            .map((f) => `${f.key}: ${f.factor > 0 ? '+' : ''}${f.factor}`)
+            .map((f) => `${f.key}: ${f.factor > 0 ? '+' : f.factor < 0 ? '\u2212' : ''}${Math.abs(f.factor)}`)
             .join(', ')}`,
     whyPredecessor: 'com dois filhos, o programa põe ali o antecessor: a maior chave da subárvore esquerda',
     whyLeaf: 'é uma folha: sai, e nada toma o seu lugar',
