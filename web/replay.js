@@ -35,6 +35,41 @@ export async function replay(module, name, input, signal) {
   return listings;
 }
 
+// All that `module` (the compiled program `name`) writes when it reads `input` (bytes) to its end, as
+// `program < file > output 2> errors`: a promise of { status, output (bytes), errors (text) }.
+export async function outputOf(module, name, input) {
+  const output = new Collected();
+  const errors = new Collected();
+  const run = runProgram(module, { name, descriptors: [new BytesInput(input), output, errors], sliceMs });
+  const status = await run.finished;
+  return { status, output: output.bytes(), errors: new TextDecoder().decode(errors.bytes()) };
+}
+
+// What a program writes, kept: a file it writes to.
+class Collected extends Descriptor {
+  constructor() {
+    super(filetype.regularFile);
+    this.parts = [];
+    this.length = 0;
+  }
+
+  write(bytes) {
+    this.parts.push(bytes.slice());
+    this.length += bytes.length;
+    return 0;
+  }
+
+  bytes() {
+    const all = new Uint8Array(this.length);
+    let at = 0;
+    for (const part of this.parts) {
+      all.set(part, at);
+      at += part.length;
+    }
+    return all;
+  }
+}
+
 // The input, as a file of `bytes`.
 class BytesInput extends Descriptor {
   constructor(bytes) {

@@ -81,6 +81,59 @@ const en = {
     zoomOut: 'Zoom out',
     fit: 'Whole tree',
   },
+  compare: {
+    identical: 'identical',
+    encoding: {
+      'utf-16': 'in UTF-16: this program writes ASCII, one byte a character',
+      binary: 'not text: it holds bytes 0',
+    },
+    part: (part, removed) =>
+      ({
+        count: () => 'the prompt for the number of nodes',
+        key: () => `the prompt for key ${part.number}`,
+        removal: () => `the prompt for removal ${part.number}`,
+        value: () => `the prompt for value ${part.number}`,
+        absent: () => `the message that ${part.key} is not in the tree`,
+        listing: () =>
+          part.after > 0 ? `the listing after removing ${removed ?? part.after}` : 'the listing of the keys',
+        other: () => 'a line that is neither a prompt nor a listing',
+      })[part.kind](),
+    pastOurEnd: "past the end of this program's output",
+    lineColumn: (line, column) => `line ${line}, column ${column}`,
+    at: (where, line, column) => `First difference: ${where}, line ${line}, column ${column}.`,
+    wrote: (ours, theirs) => `This program writes "${ours}"; yours, "${theirs}".`,
+    theirsEnds: 'Yours ends there.',
+    oursEnds: 'This program ends there.',
+    tree: (verdict, detail, t) =>
+      ({
+        'repeated key': () => `key ${detail.key} stands twice: a key entered again only raises its count`,
+        count: () =>
+          `the count of ${detail.key} is ${detail.theirs}, not ${detail.ours}: a key entered again raises its count`,
+        keys: () => `keys missing: ${t.missing.join(', ') || 'none'}; keys too many: ${t.extra.join(', ') || 'none'}`,
+        'not a search tree': () =>
+          `not a search tree: ${detail.before} comes before ${detail.after} in the listing (a key on the wrong side)`,
+        'never rotates': () =>
+          `not balanced (the balance factor of ${detail.key} is ${detail.factor > 0 ? '+' : '\u2212'}${Math.abs(detail.factor)}), and it is the plain search tree of the keys: the program never rotates`,
+        'not balanced': () =>
+          `not balanced: the balance factor of ${detail.key} is ${detail.factor > 0 ? '+' : '\u2212'}${Math.abs(detail.factor)} (a rotation wrong, or missing)`,
+        'no rebalancing after removal': () =>
+          'the tree with the node taken out and no rebalancing: the rotations on the way back up are missing',
+        successor: () =>
+          `${detail.successor}, the successor, took the removed node's place; this program puts ${detail.predecessor} there, the predecessor`,
+        'another balanced tree': () =>
+          detail?.key
+            ? `balanced, but not the tree this algorithm makes: ${detail.key} has another parent or side (a rotation at another node, or of another kind)`
+            : 'balanced, but not the tree this algorithm makes',
+        other: () => 'another tree',
+      })[verdict](),
+    usage: 'usage: node compare.mjs PROGRAM INPUT OUTPUT... [--csv]',
+    unknownProgram: (name, known) => `${name}: not one of the programs (${known.join(', ')})`,
+    unreadable: (file, why) => `${file}: cannot be read (${why})`,
+    programSays: (name, status, errors) =>
+      `${name} on this input: status ${status}${errors ? `: ${errors.trim()}` : ''}`,
+    csvHeader: ['file', 'verdict', 'where'],
+    differs: 'differs',
+  },
   practice: {
     step: (i, count, what) => `Step ${i} of ${count}: ${what}`,
     insert: (key) => `insert ${key}`,
@@ -254,6 +307,59 @@ const ptBR = {
     zoomIn: 'Ampliar',
     zoomOut: 'Reduzir',
     fit: 'Árvore inteira',
+  },
+  compare: {
+    identical: 'idêntica',
+    encoding: {
+      'utf-16': 'em UTF-16: este programa escreve ASCII, um byte por caractere',
+      binary: 'não é texto: tem bytes 0',
+    },
+    part: (part, removed) =>
+      ({
+        count: () => 'o pedido do número de nós',
+        key: () => `o pedido da chave ${part.number}`,
+        removal: () => `o pedido da remoção ${part.number}`,
+        value: () => `o pedido do valor ${part.number}`,
+        absent: () => `a mensagem de que ${part.key} não está na árvore`,
+        listing: () => (part.after > 0 ? `a listagem após remover ${removed ?? part.after}` : 'a listagem das chaves'),
+        other: () => 'uma linha que não é pedido nem listagem',
+      })[part.kind](),
+    pastOurEnd: 'depois do fim da saída deste programa',
+    lineColumn: (line, column) => `linha ${line}, coluna ${column}`,
+    at: (where, line, column) => `Primeira diferença: ${where}, linha ${line}, coluna ${column}.`,
+    wrote: (ours, theirs) => `Este programa escreve "${ours}"; o seu, "${theirs}".`,
+    theirsEnds: 'O seu termina aí.',
+    oursEnds: 'Este programa termina aí.',
+    tree: (verdict, detail, t) =>
+      ({
+        'repeated key': () => `a chave ${detail.key} está duas vezes: uma chave repetida só aumenta a contagem`,
+        count: () =>
+          `a contagem de ${detail.key} é ${detail.theirs}, não ${detail.ours}: uma chave repetida aumenta a contagem`,
+        keys: () =>
+          `chaves que faltam: ${t.missing.join(', ') || 'nenhuma'}; chaves a mais: ${t.extra.join(', ') || 'nenhuma'}`,
+        'not a search tree': () =>
+          `não é uma árvore de busca: ${detail.before} vem antes de ${detail.after} na listagem (uma chave do lado errado)`,
+        'never rotates': () =>
+          `não está balanceada (o fator de balanceamento de ${detail.key} é ${detail.factor > 0 ? '+' : '\u2212'}${Math.abs(detail.factor)}), e é a árvore de busca simples das chaves: o programa nunca faz rotação`,
+        'not balanced': () =>
+          `não está balanceada: o fator de balanceamento de ${detail.key} é ${detail.factor > 0 ? '+' : '\u2212'}${Math.abs(detail.factor)} (uma rotação errada, ou que faltou)`,
+        'no rebalancing after removal': () =>
+          'é a árvore com o nó tirado e sem rebalancear: faltam as rotações no caminho de volta',
+        successor: () =>
+          `${detail.successor}, o sucessor, tomou o lugar do nó removido; este programa põe ali ${detail.predecessor}, o antecessor`,
+        'another balanced tree': () =>
+          detail?.key
+            ? `está balanceada, mas não é a árvore que este algoritmo faz: ${detail.key} tem outro pai ou outro lado (uma rotação em outro nó, ou de outro tipo)`
+            : 'está balanceada, mas não é a árvore que este algoritmo faz',
+        other: () => 'outra árvore',
+      })[verdict](),
+    usage: 'uso: node compare.mjs PROGRAMA ENTRADA SAIDA... [--csv]',
+    unknownProgram: (name, known) => `${name}: não é um dos programas (${known.join(', ')})`,
+    unreadable: (file, why) => `${file}: não pode ser lido (${why})`,
+    programSays: (name, status, errors) =>
+      `${name} nesta entrada: status ${status}${errors ? `: ${errors.trim()}` : ''}`,
+    csvHeader: ['arquivo', 'veredito', 'onde'],
+    differs: 'difere',
   },
   practice: {
     step: (i, count, what) => `Passo ${i} de ${count}: ${what}`,

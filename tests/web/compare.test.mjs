@@ -1,0 +1,260 @@
+// A student's output held against the program's: the outputs of small faulty programs written here
+// (an AVL tree with the faults students make, and texts a byte off), each with the verdict expected;
+// then the command line's statuses and its table. Run after the web and test builds.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { test } from 'node:test';
+import { dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const page = process.env.PAGE_DIR ?? join(root, 'build', 'web');
+const native = process.env.NATIVE_PROGRAMS ?? join(root, 'build', 'test', 'bin');
+const load = (file) => import(pathToFileURL(join(page, file)).href);
+const { compareOutputs, partsOf, sayComparison } = await load('compare.js');
+const { wordsFor } = await load('words.js');
+
+const encode = (text) => new TextEncoder().encode(text);
+const decode = (bytes) => new TextDecoder().decode(bytes);
+
+function nativeOutput(program, input) {
+  const run = spawnSync(join(native, program), { input, detached: true, maxBuffer: 1 << 28 });
+  assert.equal(run.status, 0, `${program} on ${JSON.stringify(input)}`);
+  return new Uint8Array(run.stdout);
+}
+
+// A student's AVL tree, heights kept in the nodes, with a fault switched on by name: the successor
+// taken for a node with two children, no rebalancing at all or after a removal only, a single
+// rotation where a double one is due, a count that does not rise.
+function studentTree(fault) {
+  const h = (n) => (n ? n.h : 0);
+  const fix = (n) => {
+    n.h = 1 + Math.max(h(n.l), h(n.r));
+    return n;
+  };
+  const right = (n) => {
+    const l = n.l;
+    n.l = l.r;
+    l.r = fix(n);
+    return fix(l);
+  };
+  const left = (n) => {
+    const r = n.r;
+    n.r = r.l;
+    r.l = fix(n);
+    return fix(r);
+  };
+  const balance = (n, removing) => {
+    fix(n);
+    if (fault === 'never rotates' || (removing && fault === 'no rebalancing after removal')) {
+      return n;
+    }
+    const b = h(n.r) - h(n.l);
+    const double = fault !== 'single for double';
+    if (b < -1) {
+      if (double && h(n.l.r) > h(n.l.l)) {
+        n.l = left(n.l);
+      }
+      return right(n);
+    }
+    if (b > 1) {
+      if (double && h(n.r.l) > h(n.r.r)) {
+        n.r = right(n.r);
+      }
+      return left(n);
+    }
+    return n;
+  };
+  const insert = (n, k) => {
+    if (!n) {
+      return { k, c: 1, h: 1, l: null, r: null };
+    }
+    if (k < n.k) {
+      n.l = insert(n.l, k);
+    } else if (k > n.k) {
+      n.r = insert(n.r, k);
+    } else {
+      n.c += fault === 'count stays' ? 0 : 1;
+      return n;
+    }
+    return balance(n, false);
+  };
+  const remove = (n, k) => {
+    if (!n) {
+      return null;
+    }
+    if (k < n.k) {
+      n.l = remove(n.l, k);
+    } else if (k > n.k) {
+      n.r = remove(n.r, k);
+    } else if (!n.r) {
+      return n.l;
+    } else if (!n.l) {
+      return n.r;
+    } else if (fault === 'successor') {
+      let s = n.r;
+      while (s.l) {
+        s = s.l;
+      }
+      [n.k, n.c] = [s.k, s.c];
+      n.r = remove(n.r, s.k);
+    } else {
+      let p = n.l;
+      while (p.r) {
+        p = p.r;
+      }
+      [n.k, n.c] = [p.k, p.c];
+      n.l = remove(n.l, p.k);
+    }
+    return balance(n, true);
+  };
+  const listing = (n, depth = 0) =>
+    n
+      ? `${listing(n.l, depth + 1)}${' '.repeat(depth)}${n.k} com ${n.c} ocorrencia(s)\n${listing(n.r, depth + 1)}`
+      : '';
+  return { insert, remove, listing };
+}
+
+// What the student's program writes on `input`: the program's own dialogue, each listing the
+// student's tree at that point.
+function studentOutput(program, input, fault) {
+  const ours = decode(nativeOutput(program, input));
+  const lines = input.split('\n');
+  const count = Number(lines[0]);
+  const { insert, remove, listing } = studentTree(fault);
+  let tree = null;
+  for (const key of lines.slice(1, 1 + count)) {
+    tree = insert(tree, Number(key));
+  }
+  let removals = 1 + count;
+  let text = '';
+  let at = 0;
+  for (const part of partsOf(ours, 'avl')) {
+    if (part.kind !== 'listing') {
+      continue;
+    }
+    if (part.after > 0) {
+      tree = remove(tree, Number(lines[removals++]));
+    }
+    text += ours.slice(at, part.from) + listing(tree);
+    at = part.to;
+  }
+  return encode(text + ours.slice(at));
+}
+
+test("faulty programs' outputs: each fault told apart, the correct one identical", () => {
+  const words = wordsFor('en');
+  const cases = [
+    // [program, input, fault, where it differs, what the tree says]
+    ['avl-insert-remove', '5\n40\n20\n60\n10\n30\n40\n\n', null, null, null],
+    ['avl-count', '7\n1\n2\n3\n4\n5\n6\n7\n', 'never rotates', 'the listing of the keys', 'never rotates'],
+    ['avl-count', '3\n3\n1\n2\n', 'single for double', 'the listing of the keys', 'not balanced'],
+    ['avl-count', '3\n5\n3\n3\n', 'count stays', 'the listing of the keys', 'count'],
+    ['avl-insert-remove', '5\n40\n20\n60\n10\n30\n40\n\n', 'successor', 'the listing after removing 40', 'successor'],
+    [
+      'avl-insert-remove',
+      '4\n2\n1\n3\n4\n1\n\n',
+      'no rebalancing after removal',
+      'the listing after removing 1',
+      'no rebalancing after removal',
+    ],
+    // A fault this input does not reach: the same output.
+    ['avl-insert-remove', '3\n2\n1\n3\n3\n\n', 'no rebalancing after removal', null, null],
+  ];
+  for (const [program, input, fault, where, verdict] of cases) {
+    const ours = nativeOutput(program, input);
+    const result = compareOutputs(ours, studentOutput(program, input, fault), 'avl', encode(input));
+    const what = `${program}, ${fault}`;
+    if (where === null) {
+      assert.equal(result.identical, true, `${what}: identical`);
+      continue;
+    }
+    assert.equal(result.identical, false, what);
+    const said = sayComparison(result, words, encode(input));
+    assert.ok(said.short.startsWith(where), `${what}: ${said.short}`);
+    assert.equal(result.trees?.verdict, verdict, `${what}: ${said.long}`);
+    assert.ok(result.trees.placed.length + result.trees.counts.length > 0, `${what}: the nodes that differ, to mark`);
+  }
+});
+
+test('a byte off: a blank, CR LF, an accent in a prompt, no final line end; empty, binary, UTF-16, huge', () => {
+  const input = encode('3\n2\n1\n3\n');
+  const ours = nativeOutput('avl-count', input);
+  const text = decode(ours);
+  const cases = [
+    // [what, their bytes, the part, what theirs shows]
+    [
+      'a blank at a line end',
+      encode(text.replace(' 1 com 1 ocorrencia(s)\n', ' 1 com 1 ocorrencia(s) \n')),
+      'listing',
+      '\u2420\u240a',
+    ],
+    ['CR LF', encode(text.replaceAll('\n', '\r\n')), 'listing', '\u240d\u240a'],
+    ['an accent in a prompt', encode(text.replace('Forneca o no 2', 'Forneça o no 2')), 'key', '\u00e7\u2009(U+00E7)'],
+    ['no final line end', ours.subarray(0, ours.length - 1), 'listing', 'ocorrencia(s)"'],
+    ['empty', new Uint8Array(0), 'count', '""'],
+  ];
+  const words = wordsFor('pt-BR');
+  for (const [what, theirs, part, shown] of cases) {
+    const result = compareOutputs(ours, theirs, 'avl', input);
+    assert.equal(result.identical, false, what);
+    assert.equal(result.part?.kind, part, what);
+    const said = sayComparison(result, words, input);
+    assert.ok(said.long.includes(shown), `${what}: ${said.long}`);
+  }
+  assert.equal(
+    compareOutputs(ours, encode(text.slice(0, 10) + '\0\0\0' + text.slice(10)), 'avl', input).encoding,
+    'binary',
+  );
+  const utf16 = new Uint8Array([0xff, 0xfe, ...Array.from(text).flatMap((c) => [c.charCodeAt(0), 0])]);
+  assert.equal(compareOutputs(ours, utf16, 'avl', input).encoding, 'utf-16');
+  // 100 MB: told at once where it differs.
+  const huge = new Uint8Array(100 * 1024 * 1024).fill(0x41);
+  huge.set(ours.subarray(0, 40));
+  const result = compareOutputs(ours, huge, 'avl', input);
+  assert.equal(result.line, 1);
+  assert.ok(result.theirs.length < 80, 'a line cut to what shows the difference');
+});
+
+test('the command line: a line a file, the table, and its statuses', () => {
+  const folder = mkdtempSync(join(tmpdir(), 'compare-'));
+  const input = '5\n40\n20\n60\n10\n30\n40\n\n';
+  const file = (name, bytes) => {
+    writeFileSync(join(folder, name), bytes);
+    return join(folder, name);
+  };
+  const caseFile = file('caso.txt', input);
+  const good = file('good.txt', nativeOutput('avl-insert-remove', input));
+  const successor = file('successor.txt', studentOutput('avl-insert-remove', input, 'successor'));
+  const compare = (...args) =>
+    spawnSync(process.execPath, [join(page, 'compare.mjs'), ...args], {
+      encoding: 'utf8',
+      env: { ...process.env, LANG: 'C.UTF-8' },
+    });
+  let run = compare('avl-insert-remove', caseFile, good);
+  assert.equal(run.status, 0, run.stderr);
+  assert.equal(run.stdout, `${good}: idêntica\n`);
+  run = compare('avl-insert-remove', caseFile, good, successor, '--csv');
+  assert.equal(run.status, 1, run.stderr);
+  const rows = run.stdout.split('\r\n');
+  assert.equal(rows[0], 'arquivo,veredito,onde');
+  assert.equal(rows[1], `${good},idêntica,`);
+  assert.match(
+    rows[2],
+    new RegExp(
+      `^${successor.replaceAll('.', '\\.')},difere,"a listagem após remover 40, linha 6, coluna \\d+: 60, o sucessor`,
+    ),
+  );
+  run = compare('avl-insert-remove', caseFile, successor);
+  assert.match(run.stdout, /Primeira diferença: a listagem após remover 40, linha 6, .*60, o sucessor/);
+  assert.equal(compare('quicksort', caseFile, good).status, 2, 'a program unknown');
+  assert.equal(compare('avl-insert-remove', join(folder, 'none.txt'), good).status, 2, 'an input missing');
+  assert.equal(compare('avl-insert-remove', caseFile, join(folder, 'none.txt')).status, 2, 'an output missing');
+  assert.equal(compare('avl-insert-remove', caseFile).status, 2, 'no output');
+  // A directory for the input: said, as reading it fails.
+  run = compare('avl-insert-remove', folder, good);
+  assert.equal(run.status, 2);
+  assert.match(run.stderr, /não pode ser lido \(EISDIR\)/);
+});

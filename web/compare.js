@@ -1,0 +1,332 @@
+// @ts-check
+// A student's program's output held against this program's on the same input: identical, or where
+// it first differs, in the dialogue's terms (which prompt or which listing, the line and the column,
+// what each wrote, the bytes one cannot see made visible); and, where a listing differs, what the
+// student's tree says of their algorithm: not a search tree, not balanced (and whether it is the
+// plain search tree of the keys, never rotated), removed without rebalancing, or with the successor
+// where this program takes the predecessor, or balanced but another tree. Works on bytes alone, in
+// the page and under Node (compare.mjs).
+import { heightsOf } from './changes.js';
+import { shapeOf } from './listing.js';
+import { removalAnswers, withLeaf } from './practice.js';
+import { absentKey, avlNodeLine, countPrompts, keyPrompt, removalPrompt, valuePrompt } from './prompts.js';
+
+const utf8 = new TextDecoder('utf-8');
+const escapeRegExp = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+const pattern = (format) => escapeRegExp(format).replaceAll('%d', '(-?\\d+)');
+const avlLine = new RegExp(`^( *)${pattern(avlNodeLine)}\n`);
+const balancedLine = /^( *)([^\n])\n/u;
+const keyPromptAt = new RegExp(`^${pattern(keyPrompt)}`);
+const absentAt = new RegExp(`^${pattern(absentKey)}\n`);
+
+// The parts of `text`, a program's output, in order: each { kind, from, to, ... }: 'count', 'key'
+// (its `number`), 'removal' (its `number`, from 1), 'value' (its `number`), 'absent' (its `key`), and
+// 'listing' (its `nodes`, and `after`, the removal it follows, or 0); 'other' for what is none of
+// these. With `first`, only the first part.
+export function partsOf(text, kind, { first = false } = {}) {
+  const parts = [];
+  let at = 0;
+  let removals = 0;
+  let values = 0;
+  let listing = null;
+  while (at < text.length && !(first && parts.length > 1)) {
+    const rest = text.slice(at, at + 200);
+    const line = kind === 'avl' ? avlLine.exec(rest) : balancedLine.exec(rest);
+    let part = null;
+    const count = countPrompts.find((p) => rest.startsWith(p));
+    const key = keyPromptAt.exec(rest);
+    const absent = absentAt.exec(rest);
+    if (count) {
+      part = { kind: 'count', length: count.length };
+    } else if (key) {
+      part = { kind: 'key', number: Number(key[1]), length: key[0].length };
+    } else if (rest.startsWith(removalPrompt)) {
+      part = { kind: 'removal', number: ++removals, length: removalPrompt.length };
+    } else if (rest.startsWith(valuePrompt)) {
+      part = { kind: 'value', number: ++values, length: valuePrompt.length };
+    } else if (absent) {
+      part = { kind: 'absent', key: absent[1], length: absent[0].length };
+    } else if (line) {
+      const node =
+        kind === 'avl'
+          ? { depth: line[1].length, key: line[2], count: Number(line[3]) }
+          : { depth: line[1].length, key: line[2], count: 1 };
+      if (!listing) {
+        listing = { kind: 'listing', from: at, to: at, nodes: [], after: removals };
+        parts.push(listing);
+      }
+      listing.nodes.push(node);
+      listing.to = at + line[0].length;
+      at = listing.to;
+      continue;
+    } else {
+      const end = text.indexOf('\n', at);
+      part = { kind: 'other', length: (end < 0 ? text.length : end + 1) - at };
+    }
+    listing = null;
+    parts.push({ ...part, from: at, to: at + part.length });
+    at += part.length;
+  }
+  return parts;
+}
+
+// What kind of bytes `bytes` are, where they are not text a program of this kind writes: 'utf-16'
+// (a byte-order mark, or every other byte 0), 'binary' (other bytes 0), or null.
+export function encodingOf(bytes) {
+  if ((bytes[0] === 0xff && bytes[1] === 0xfe) || (bytes[0] === 0xfe && bytes[1] === 0xff)) {
+    return 'utf-16';
+  }
+  const zero = bytes.indexOf(0);
+  if (zero < 0) {
+    return null;
+  }
+  let zeros = 0;
+  const sample = Math.min(bytes.length, 4096);
+  for (let i = 1; i < sample; i += 2) {
+    zeros += bytes[i] === 0 ? 1 : 0;
+  }
+  return zeros > sample / 4 ? 'utf-16' : 'binary';
+}
+
+// `text` with what one cannot see made visible: a carriage return, a tab, a blank at a line's end,
+// a line end, other control bytes (as their control pictures), and a letter beyond ASCII with its
+// code.
+export function visible(text) {
+  return Array.from(text)
+    .map((c, i, all) => {
+      const code = c.codePointAt(0);
+      if (c === ' ') {
+        return all[i + 1] === '\n' || all[i + 1] === '\r' || i === all.length - 1 ? '\u2420' : ' ';
+      }
+      if (code < 32 || code === 127) {
+        return code === 127 ? '\u2421' : String.fromCodePoint(0x2400 + code);
+      }
+      return code > 126 ? `${c}\u2009(U+${code.toString(16).toUpperCase().padStart(4, '0')})` : c;
+    })
+    .join('');
+}
+
+// The line of `text` around `offset`, its line end included and made visible: up to 30 characters
+// before the offset and 30 after, a line cut there marked with an ellipsis.
+function lineAround(text, offset) {
+  const start = text.lastIndexOf('\n', offset - 1) + 1;
+  const end = text.indexOf('\n', offset);
+  const stop = end < 0 ? text.length : end + 1;
+  const from = Math.max(start, offset - 30);
+  const to = Math.min(stop, offset + 30);
+  return `${from > start ? '\u2026' : ''}${visible(text.slice(from, to))}${to < stop ? '\u2026' : ''}`;
+}
+
+// Where two trees (listings) differ, by key: missing from theirs, extra in theirs, another count,
+// another parent or side.
+function treeDifferences(ours, theirs) {
+  const linksOf = (nodes) => {
+    const { left, right, parent } = shapeOf(nodes);
+    return new Map(
+      nodes.map((n, i) => [
+        n.key,
+        {
+          count: n.count,
+          parent: parent[i] >= 0 ? nodes[parent[i]].key : null,
+          side: parent[i] < 0 ? null : left[parent[i]] === i ? 'left' : 'right',
+          left,
+          right,
+        },
+      ]),
+    );
+  };
+  const a = linksOf(ours);
+  const b = linksOf(theirs);
+  const missing = [...a.keys()].filter((k) => !b.has(k));
+  const extra = [...b.keys()].filter((k) => !a.has(k));
+  const counts = [...a.keys()].filter((k) => b.has(k) && a.get(k).count !== b.get(k).count);
+  const placed = [...a.keys()].filter(
+    (k) => b.has(k) && (a.get(k).parent !== b.get(k).parent || a.get(k).side !== b.get(k).side),
+  );
+  return { missing, extra, counts, placed };
+}
+
+const sameTree = (a, b) =>
+  a.length === b.length && a.every((n, i) => n.key === b[i].key && n.depth === b[i].depth && n.count === b[i].count);
+
+// The plain search tree of `keys` inserted in order, no rotation ever: what a program that never
+// rebalances lists.
+export function plainTree(keys) {
+  let nodes = [];
+  for (const key of keys) {
+    const at = nodes.findIndex((n) => n.key === key);
+    nodes = at >= 0 ? nodes.map((n, i) => (i === at ? { ...n, count: n.count + 1 } : n)) : withLeaf(nodes, key);
+  }
+  return nodes;
+}
+
+// What their tree, at a listing where it differs from ours, says of their algorithm. `before` is
+// our tree before the removal the listing follows (or null), `removed` that key; `inserted`, the
+// keys in the order read, for the listing that follows them.
+export function diagnose(ours, theirs, { before = null, removed = null, inserted = [] } = {}) {
+  const differences = treeDifferences(ours, theirs);
+  const result = { ...differences, verdict: 'other', detail: null };
+  const seen = new Set();
+  const repeated = theirs.find((n) => seen.has(n.key) || !seen.add(n.key));
+  if (repeated) {
+    return { ...result, verdict: 'repeated key', detail: { key: repeated.key } };
+  }
+  const order = theirs.findIndex((n, i) => i > 0 && Number(theirs[i - 1].key) > Number(n.key));
+  if (order > 0) {
+    return {
+      ...result,
+      verdict: 'not a search tree',
+      detail: { before: theirs[order - 1].key, after: theirs[order].key },
+    };
+  }
+  if (differences.missing.length > 0 || differences.extra.length > 0) {
+    return { ...result, verdict: 'keys' };
+  }
+  if (differences.counts.length > 0) {
+    const key = differences.counts[0];
+    return {
+      ...result,
+      verdict: 'count',
+      detail: { key, ours: ours.find((n) => n.key === key).count, theirs: theirs.find((n) => n.key === key).count },
+    };
+  }
+  const { balance } = heightsOf(theirs);
+  const { order: breadth } = shapeOf(theirs);
+  const leaning = [...breadth].reverse().find((i) => Math.abs(balance[i]) >= 2);
+  if (before && removed !== null) {
+    const answers = removalAnswers(before, ours, removed);
+    if (sameTree(theirs, answers.unlinked)) {
+      return { ...result, verdict: 'no rebalancing after removal' };
+    }
+    // The predecessor takes the removed node, so it stands above the successor, however the tree
+    // rotates after (a rotation keeps the node it makes a child on the same side); with the
+    // successor taken, the successor stands above the predecessor.
+    if (answers.children === 2 && answers.successor !== null) {
+      const above = (nodes, high, low) => {
+        const { parent } = shapeOf(nodes);
+        const at = new Map(nodes.map((n, i) => [n.key, i]));
+        for (let i = parent[at.get(low) ?? -1] ?? -1; i >= 0; i = parent[i]) {
+          if (nodes[i].key === high) {
+            return true;
+          }
+        }
+        return false;
+      };
+      const [p, q] = [answers.takes, answers.successor];
+      if (above(theirs, q, p) && !above(ours, q, p)) {
+        return { ...result, verdict: 'successor', detail: { predecessor: p, successor: q } };
+      }
+    }
+  }
+  if (leaning !== undefined) {
+    const factors = { key: theirs[leaning].key, factor: balance[leaning] };
+    const never = inserted.length > 0 && before === null && sameTree(theirs, plainTree(inserted));
+    return { ...result, verdict: never ? 'never rotates' : 'not balanced', detail: factors };
+  }
+  const first = breadth.find((i) => differences.placed.includes(theirs[i].key));
+  return {
+    ...result,
+    verdict: 'another balanced tree',
+    detail: { key: first === undefined ? null : theirs[first].key },
+  };
+}
+
+// `theirs` (bytes) held against `ours` (bytes), both what a program of `kind` ('avl' or
+// 'balanced') wrote on `input` (bytes). Gives { identical } or the first difference: `encoding`
+// when theirs is not text ('utf-16', 'binary'); the `part` of our dialogue it falls in (see
+// partsOf; null past our end), its `line` and `column` (from 1), what each wrote on that line
+// (`ours`, `theirs`, made visible), whether theirs ends there (`theirsEnded`), and for a listing,
+// `trees` (both, and what theirs says: diagnose).
+export function compareOutputs(ours, theirs, kind, input) {
+  if (ours.length === theirs.length && ours.every((b, i) => b === theirs[i])) {
+    return { identical: true };
+  }
+  const encoding = encodingOf(theirs);
+  if (encoding) {
+    return { identical: false, encoding };
+  }
+  let at = 0;
+  const shortest = Math.min(ours.length, theirs.length);
+  while (at < shortest && ours[at] === theirs[at]) {
+    at++;
+  }
+  // Back to the start of a character, so that a letter of several bytes is seen whole.
+  while (at > 0 && (ours[at] & 0xc0) === 0x80) {
+    at--;
+  }
+  const ourText = utf8.decode(ours);
+  const theirText = utf8.decode(theirs);
+  const common = utf8.decode(ours.subarray(0, at));
+  const offset = common.length;
+  const line = (common.match(/\n/g)?.length ?? 0) + 1;
+  const column = offset - (common.lastIndexOf('\n') + 1) + 1;
+  const parts = partsOf(ourText, kind);
+  const part = parts.find((p) => offset >= p.from && offset < p.to) ?? null;
+  const result = {
+    identical: false,
+    encoding: null,
+    part,
+    line,
+    column,
+    ours: lineAround(ourText, offset),
+    theirs: lineAround(theirText, offset),
+    oursEnded: at >= ours.length,
+    theirsEnded: at >= theirs.length,
+    trees: null,
+  };
+  if (part?.kind === 'listing') {
+    const theirParts = partsOf(theirText.slice(part.from), kind, { first: true });
+    const theirTree = theirParts[0]?.kind === 'listing' ? theirParts[0].nodes : [];
+    if (!sameTree(part.nodes, theirTree) && theirTree.length > 0) {
+      const listings = parts.filter((p) => p.kind === 'listing');
+      const previous = listings[listings.indexOf(part) - 1] ?? null;
+      const read = utf8.decode(input).split('\n');
+      const keyCount = Number.parseInt(read[0], 10) || 0;
+      const removedKey = part.after > 0 ? (read[keyCount + part.after]?.trim() ?? null) : null;
+      const diagnosis =
+        kind === 'avl'
+          ? diagnose(part.nodes, theirTree, {
+              before: part.after > 0 ? (previous?.nodes ?? null) : null,
+              removed: removedKey === null ? null : String(Number.parseInt(removedKey, 10)),
+              inserted: part.after === 0 ? read.slice(1, 1 + keyCount).map((k) => String(Number.parseInt(k, 10))) : [],
+            })
+          : { ...treeDifferences(part.nodes, theirTree), verdict: 'another balanced tree', detail: null };
+      result.trees = { ours: part.nodes, theirs: theirTree, ...diagnosis };
+    }
+  }
+  return result;
+}
+
+// What `result` (compareOutputs) says, in `words` (words.js): a short verdict, for a table, and the
+// whole of it.
+export function sayComparison(result, words, input) {
+  const w = words.compare;
+  if (result.identical) {
+    return { short: w.identical, long: w.identical };
+  }
+  if (result.encoding) {
+    const said = w.encoding[result.encoding];
+    return { short: said, long: said };
+  }
+  const where = result.part === null ? w.pastOurEnd : w.part(result.part, removedKeyOf(input, result.part));
+  const what = result.theirsEnded ? w.theirsEnds : result.oursEnded ? w.oursEnds : '';
+  const long = [w.at(where, result.line, result.column), w.wrote(result.ours, result.theirs), what];
+  const t = result.trees;
+  if (t) {
+    long.push(w.tree(t.verdict, t.detail, t));
+  }
+  return {
+    short: `${where}, ${w.lineColumn(result.line, result.column)}${t ? `: ${w.tree(t.verdict, t.detail, t)}` : ''}`,
+    long: long.filter(Boolean).join(' '),
+  };
+}
+
+// The key the `part`'s removal removed, from the input (bytes), or null.
+function removedKeyOf(input, part) {
+  if (!part || !(part.kind === 'listing' || part.kind === 'removal') || !part.after) {
+    return null;
+  }
+  const read = utf8.decode(input).split('\n');
+  const count = Number.parseInt(read[0], 10) || 0;
+  return read[count + part.after]?.trim() ?? null;
+}

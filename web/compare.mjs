@@ -1,0 +1,71 @@
+// A teacher's folder of outputs held against the program's own, under Node, with the page's
+// programs and modules:
+//
+//   node build/web/compare.mjs PROGRAM INPUT OUTPUT... [--csv]
+//
+// runs PROGRAM (avl-count, avl-insert-remove or balanced-tree) on INPUT as a file, as
+// `programa < caso.txt > saida.txt` does, and says for each OUTPUT, a line each, whether it is
+// identical or where it first differs and what that means; --csv writes the same as a table.
+// Status 0 when every output is identical, 1 when one differs, 2 for a usage error (a file that
+// cannot be read, a program unknown). Words in English when LANG says so, else in Portuguese.
+import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { compareOutputs, sayComparison } from './compare.js';
+import { programs } from './programs.js';
+import { outputOf } from './replay.js';
+import { wordsFor } from './words.js';
+
+const words = wordsFor(process.env.LC_ALL || process.env.LC_MESSAGES || process.env.LANG || '');
+const w = words.compare;
+const args = process.argv.slice(2);
+const csv = args.includes('--csv');
+const [program, inputFile, ...outputs] = args.filter((a) => a !== '--csv');
+
+function fail(message) {
+  process.stderr.write(`${message}\n`);
+  process.exit(2);
+}
+
+function read(file) {
+  try {
+    return new Uint8Array(readFileSync(file));
+  } catch (error) {
+    return fail(w.unreadable(file, error.code ?? error.message));
+  }
+}
+
+if (!program || !inputFile || outputs.length === 0) {
+  fail(w.usage);
+}
+if (!Object.hasOwn(programs, program)) {
+  fail(w.unknownProgram(program, Object.keys(programs)));
+}
+const input = read(inputFile);
+const given = outputs.map((file) => ({ file, bytes: read(file) }));
+const module = await WebAssembly.compile(
+  readFileSync(join(dirname(fileURLToPath(import.meta.url)), `${program}.wasm`)),
+);
+const ours = await outputOf(module, program, input);
+if (ours.status !== 0 || ours.errors !== '') {
+  // An input the program itself rejects: said as it says it; the outputs are still held against it.
+  process.stderr.write(`${w.programSays(program, ours.status, ours.errors)}\n`);
+}
+
+const quote = (field) => (/[",\n\r]/.test(field) ? `"${field.replaceAll('"', '""')}"` : field);
+let differs = 0;
+if (csv) {
+  process.stdout.write(`${w.csvHeader.map(quote).join(',')}\r\n`);
+}
+for (const { file, bytes } of given) {
+  const result = compareOutputs(ours.output, bytes, programs[program], input);
+  const said = sayComparison(result, words, input);
+  differs += result.identical ? 0 : 1;
+  if (csv) {
+    const verdict = result.identical ? w.identical : w.differs;
+    process.stdout.write(`${[file, verdict, result.identical ? '' : said.short].map(quote).join(',')}\r\n`);
+  } else {
+    process.stdout.write(`${file}: ${said.long}\n`);
+  }
+}
+process.exitCode = differs > 0 ? 1 : 0;
