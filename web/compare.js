@@ -330,3 +330,13 @@ function removedKeyOf(input, part) {
   const count = Number.parseInt(read[0], 10) || 0;
   return read[count + part.after]?.trim() ?? null;
 }
+
+// A row of a CSV table (RFC 4180): a field with a comma, a quote or a line end quoted.
+export function csvRow(fields) {
+  return `${fields.map((f) => (/[",\n\r]/.test(f) ? `"${f.replaceAll('"', '""')}"` : f)).join(',')}\r\n`;
+}
+
+// The row of the table for `file`, compared (compareOutputs) and said (sayComparison).
+export function tableRow(file, result, said, words) {
+  return [file, result.identical ? words.compare.identical : words.compare.differs, result.identical ? '' : said.short];
+}

@@ -11,7 +11,7 @@
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { compareOutputs, sayComparison } from './compare.js';
+import { compareOutputs, csvRow, sayComparison, tableRow } from './compare.js';
 import { programs } from './programs.js';
 import { outputOf } from './replay.js';
 import { wordsFor } from './words.js';
@@ -52,18 +52,16 @@ if (ours.status !== 0 || ours.errors !== '') {
   process.stderr.write(`${w.programSays(program, ours.status, ours.errors)}\n`);
 }
 
-const quote = (field) => (/[",\n\r]/.test(field) ? `"${field.replaceAll('"', '""')}"` : field);
 let differs = 0;
 if (csv) {
-  process.stdout.write(`${w.csvHeader.map(quote).join(',')}\r\n`);
+  process.stdout.write(csvRow(w.csvHeader));
 }
 for (const { file, bytes } of given) {
   const result = compareOutputs(ours.output, bytes, programs[program], input);
   const said = sayComparison(result, words, input);
   differs += result.identical ? 0 : 1;
   if (csv) {
-    const verdict = result.identical ? w.identical : w.differs;
-    process.stdout.write(`${[file, verdict, result.identical ? '' : said.short].map(quote).join(',')}\r\n`);
+    process.stdout.write(csvRow(tableRow(file, result, said, words)));
   } else {
     process.stdout.write(`${file}: ${said.long}\n`);
   }

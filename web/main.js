@@ -5,6 +5,7 @@
 import { ConsoleView, fontFamily } from './console_view.js';
 import { labelSize } from './layout.js';
 import { linkFragment, longestLinkInput, practiceOfFragment, sessionOfFragment } from './link.js';
+import { CompareView } from './compare_view.js';
 import { PracticeView } from './practice_view.js';
 import { ProgramModules } from './program_modules.js';
 import { programs } from './programs.js';
@@ -159,6 +160,7 @@ function start(name, { focus, given = null, note = '' }) {
   }
   session.start(name, given, note);
   practiceView.setProgram(name);
+  compareView.setProgram(name);
   if (focus && !practising()) {
     consoleView.terminal.focus();
   }
@@ -281,26 +283,62 @@ const practiceView = new PracticeView(
     saveFile,
   },
 );
-const practiseButton = byId('practise');
-const practising = () => practiseButton.getAttribute('aria-pressed') === 'true';
-function practise(on) {
-  practiseButton.setAttribute('aria-pressed', String(on));
-  document.querySelector('main').hidden = on;
-  byId('practice').hidden = !on;
+// Comparar: a student's outputs held against the chosen program.
+const compareView = new CompareView(
+  {
+    inputFile: byId('compare-input'),
+    sessionInput: byId('compare-session'),
+    outputFiles: byId('compare-outputs'),
+    drop: byId('compare-drop'),
+    run: byId('compare-run'),
+    status: byId('compare-status'),
+    table: byId('compare-table'),
+    csv: byId('compare-csv'),
+    detail: byId('compare-detail'),
+    said: byId('compare-said'),
+    trees: byId('compare-trees'),
+    ours: byId('compare-ours'),
+    theirs: byId('compare-theirs'),
+  },
+  {
+    modules,
+    measure: (text) => measureContext.measureText(text).width,
+    words,
+    sessionInput: () => bytesRead(),
+    saveFile,
+  },
+);
+
+// The page's modes: the console and the drawing, the practice, or the comparison, each in the
+// room of the others.
+const modes = { practise: byId('practice'), 'compare-mode': byId('compare') };
+const mode = () => Object.keys(modes).find((id) => byId(id).getAttribute('aria-pressed') === 'true') ?? null;
+const practising = () => mode() === 'practise';
+function setMode(chosenMode) {
+  for (const [id, section] of Object.entries(modes)) {
+    byId(id).setAttribute('aria-pressed', String(id === chosenMode));
+    section.hidden = id !== chosenMode;
+  }
+  document.querySelector('main').hidden = chosenMode !== null;
   for (const id of ['restart', 'end-input']) {
-    byId(id).hidden = on;
+    byId(id).hidden = chosenMode !== null;
   }
 }
-practiseButton.addEventListener('click', () => {
-  practise(!practising());
-  // The intro speaks of the console; the exercise takes its room.
-  intro.open = false;
-  if (practising()) {
-    byId('practice-keys').focus();
-  } else {
-    consoleView.terminal.focus();
-  }
-});
+const practise = (on) => setMode(on ? 'practise' : null);
+for (const id of Object.keys(modes)) {
+  byId(id).addEventListener('click', () => {
+    setMode(mode() === id ? null : id);
+    // The intro speaks of the console; another mode takes its room.
+    intro.open = false;
+    if (mode() === 'practise') {
+      byId('practice-keys').focus();
+    } else if (mode() === 'compare-mode') {
+      byId('compare-input').focus();
+    } else {
+      consoleView.terminal.focus();
+    }
+  });
+}
 
 exposeForTests({ session, view, consoleView, status, runs: () => runs, practiceView });
 

@@ -12,7 +12,8 @@
 // PAGE_DIR the page (default build/web); BROWSERS names the engines (default chromium,firefox,webkit); NATIVE_PROGRAMS the folder of the
 // native programs (default build/test/bin); SCREENSHOTS where the screenshots go; PAGE_CHECKS=steps
 // runs only the session's steps and the page's languages, on the served page, PAGE_CHECKS=screens
-// only the screens, PAGE_CHECKS=practise only the practice (while working on them).
+// only the screens, PAGE_CHECKS=practise only the practice, PAGE_CHECKS=compare
+// only the comparison (while working on them).
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
@@ -893,6 +894,7 @@ function checksFor(b, engine) {
 
       await this.drawings();
       await this.practise();
+      await this.compare();
 
       // Ctrl-D on an empty line, Ctrl-Z and the end-of-input control end the input at a key
       // prompt: the listing follows on a line of its own.
@@ -1035,8 +1037,8 @@ function checksFor(b, engine) {
         await until(ended, 'avl-count to end');
         // Out of the console, back to the next program.
         await b.press('Shift+Tab');
-        assert.equal(await focused(), 'practise', 'Shift+Tab leaves the console');
-        await pressTimes('Shift+Tab', 4);
+        assert.equal(await focused(), 'compare-mode', 'Shift+Tab leaves the console');
+        await pressTimes('Shift+Tab', 5);
         assert.equal(await focused(), 'avl-insert-remove');
         await b.press('Enter');
         await until((s) => s.program === 'avl-insert-remove' && prompted(s), 'avl-insert-remove');
@@ -1044,14 +1046,14 @@ function checksFor(b, engine) {
         await until(ended, 'avl-insert-remove to end');
         await b.press('Tab');
         assert.notEqual(await focused(), 'console', 'Tab leaves the console');
-        await pressTimes('Shift+Tab', 5);
+        await pressTimes('Shift+Tab', 6);
         assert.equal(await focused(), 'balanced-tree');
         await b.press('Enter');
         await until((s) => s.program === 'balanced-tree' && prompted(s), 'balanced-tree');
         await typeLines(['1', 'x']);
         let s = await until(ended, 'balanced-tree to end');
         assert.equal(s.output, clear + nativeOutput('balanced-tree', '1\nx\n'));
-        await pressTimes('Shift+Tab', 3);
+        await pressTimes('Shift+Tab', 4);
         assert.equal(await focused(), 'restart');
         await b.press('Enter');
         s = await until((t) => t.program === 'balanced-tree' && prompted(t) && !t.screen.includes('\n'), 'the restart');
@@ -1283,6 +1285,95 @@ function checksFor(b, engine) {
       });
     },
 
+    // Comparar: outputs of a student's program, picked and dropped, held against the program's.
+    async compare() {
+      await check('compare: outputs picked and dropped, the table saved, both trees drawn', async () => {
+        const input = '5\n40\n20\n60\n10\n30\n40\n\n';
+        const ours = nativeOutput('avl-insert-remove', input);
+        // The successor put in the removed node's place, then the tree rebalanced.
+        const after =
+          '  10 com 1 ocorrencia(s)\n 20 com 1 ocorrencia(s)\n30 com 1 ocorrencia(s)\n 60 com 1 ocorrencia(s)\n';
+        assert.ok(ours.includes(after), 'the listing after removing 40');
+        const successor = ours.replace(
+          after,
+          ' 10 com 1 ocorrencia(s)\n20 com 1 ocorrencia(s)\n  30 com 1 ocorrencia(s)\n 60 com 1 ocorrencia(s)\n',
+        );
+        await choose('avl-insert-remove');
+        await b.click('#compare-mode');
+        const give = (how, files) =>
+          b.evaluate(
+            ({ how, files }) => {
+              const data = new DataTransfer();
+              for (const f of files) {
+                data.items.add(new File([f.text], f.name));
+              }
+              if (how === 'drop') {
+                const event = new DragEvent('drop', { bubbles: true, cancelable: true, dataTransfer: data });
+                if (!event.dataTransfer) {
+                  Object.defineProperty(event, 'dataTransfer', { value: data });
+                }
+                document.getElementById('compare-drop').dispatchEvent(event);
+              } else {
+                const picker = document.getElementById(how);
+                picker.files = data.files;
+                picker.dispatchEvent(new Event('change'));
+              }
+            },
+            { how, files },
+          );
+        const compared = async (pattern) => {
+          for (const start = Date.now(); Date.now() - start < 15000;) {
+            const seen = await b.evaluate(() => ({
+              status: document.getElementById('compare-status').textContent,
+              rows: Array.from(document.querySelectorAll('#compare-table tbody tr'), (tr) =>
+                Array.from(tr.cells, (td) => td.textContent),
+              ),
+              said: document.getElementById('compare-said').textContent,
+              drawn: Array.from(document.querySelectorAll('#compare-trees svg'), (svg) => ({
+                nodes: svg.querySelectorAll('g.node').length,
+                marked: svg.querySelectorAll('g.node.moved').length,
+              })),
+            }));
+            if (pattern.test(seen.status)) {
+              return seen;
+            }
+            await new Promise((resolve) => setTimeout(resolve, 100));
+          }
+          throw new Error(`waited for ${pattern}`);
+        };
+        await give('compare-input', [{ name: 'case.txt', text: input }]);
+        await give('compare-outputs', [
+          { name: 'good.txt', text: ours },
+          { name: 'successor.txt', text: successor },
+        ]);
+        await b.click('#compare-run');
+        let seen = await compared(/^2 outputs: 1 identical, 1 differs\.$/);
+        assert.deepEqual(seen.rows[0], ['good.txt', 'identical', '']);
+        assert.match(seen.rows[1][2], /^the listing after removing 40, line 6, column \d+: 60, the successor, took/);
+        assert.match(seen.said, /^successor\.txt: First difference: the listing after removing 40/);
+        assert.equal(seen.drawn.length, 2, 'both trees drawn');
+        assert.ok(
+          seen.drawn.every((d) => d.nodes === 4 && d.marked > 0),
+          JSON.stringify(seen.drawn),
+        );
+        assert.deepEqual(await axeViolations(), []);
+        await b.screenshot(join(screenshots, `${engine}-compare.png`));
+        await catchFiles();
+        await b.click('#compare-csv');
+        const table = await savedFile(0);
+        assert.equal(table.name, 'avl-insert-remove-comparison.csv');
+        const rows = Buffer.from(table.bytes).toString('utf8').split('\r\n');
+        assert.deepEqual(rows.slice(0, 2), ['file,verdict,where', 'good.txt,identical,']);
+        assert.match(rows[2], /^successor\.txt,differs,"the listing after removing 40/);
+        // A file dropped: CR LF line ends, made visible.
+        await give('drop', [{ name: 'crlf.txt', text: ours.replaceAll('\n', '\r\n') }]);
+        await b.click('#compare-run');
+        seen = await compared(/^1 output: 0 identical, 1 differs\.$/);
+        assert.match(seen.said, /^crlf\.txt: First difference: the listing of the keys, line 1, .*\u240d\u240a/);
+        await b.click('#compare-mode');
+      });
+    },
+
     // The screens the page is used on: a projector (1024 by 768, and a wide screen scaled up to
     // some 850 by 530) and a phone held upright and sideways. After a key that rotates, the line
     // answered, what changed and the cursor are in the window (a projector's page not scrolled);
@@ -1451,10 +1542,11 @@ const chosen = (process.env.BROWSERS ?? engines.join(',')).split(',');
 const onlySteps = process.env.PAGE_CHECKS === 'steps';
 const onlyScreens = process.env.PAGE_CHECKS === 'screens';
 const onlyPractise = process.env.PAGE_CHECKS === 'practise';
+const onlyCompare = process.env.PAGE_CHECKS === 'compare';
 
 // The page as one file, opened from the disk with no server running: the typed dialogues and the
 // drawings, and nothing fetched.
-for (const engine of onlySteps || onlyScreens || onlyPractise ? [] : chosen) {
+for (const engine of onlySteps || onlyScreens || onlyPractise || onlyCompare ? [] : chosen) {
   prefix = `${engine}, one file from the disk: `;
   let b;
   try {
@@ -1513,13 +1605,15 @@ for (const engine of onlyScreens ? [] : chosen) {
       await checks.language('en-US');
     } else if (onlyPractise) {
       await checks.practise();
+    } else if (onlyCompare) {
+      await checks.compare();
     } else {
       await checks.all();
     }
     await check('no errors in the page', async () => {
       assert.deepEqual(await b.evaluate(() => window.pageErrors ?? []), []);
     });
-    if (onlySteps || onlyPractise) {
+    if (onlySteps || onlyPractise || onlyCompare) {
       continue;
     }
     pageUrl = busybox.url;
@@ -1551,7 +1645,7 @@ for (const engine of onlyScreens ? [] : chosen) {
   }
 }
 // The page under a browser that asks for Portuguese first.
-for (const engine of onlyPractise ? [] : chosen) {
+for (const engine of onlyPractise || onlyCompare ? [] : chosen) {
   prefix = `${engine}, pt-BR: `;
   let b;
   try {

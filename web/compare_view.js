@@ -1,0 +1,152 @@
+// @ts-check
+// Comparar: a student's outputs held against the chosen program's on the same input, in the page.
+// The input is a file or this session's; the outputs, files picked or dropped. The program runs on
+// the input as on a file, unseen; each output is said identical or where it first differs
+// (compare.js), in a table that saves as CSV, and the first that differs is shown whole, with both
+// trees drawn side by side where a listing differs, the nodes that differ marked.
+import { compareOutputs, csvRow, sayComparison, tableRow } from './compare.js';
+import { svgOf } from './drawing.js';
+import { layoutTree } from './layout.js';
+import { programs } from './programs.js';
+import { outputOf } from './replay.js';
+
+export class CompareView {
+  // `elements`: the section's parts by name (see index.html); `modules` (program_modules.js);
+  // `measure(text)`; `sessionInput()`, the bytes this session's program has read; `saveFile`.
+  constructor(elements, { modules, measure, words, sessionInput, saveFile }) {
+    this.e = elements;
+    this.modules = modules;
+    this.measure = measure;
+    this.words = words;
+    this.w = words.compare;
+    this.program = 'avl-count';
+    this.input = null; // { name, bytes }
+    this.outputs = []; // { name, bytes }
+    this.rows = [];
+    this.saveFile = saveFile;
+    const picked = async (files) =>
+      Promise.all(Array.from(files, async (f) => ({ name: f.name, bytes: new Uint8Array(await f.arrayBuffer()) })));
+    const inputPicker = /** @type {HTMLInputElement} */ (this.e.inputFile);
+    inputPicker.addEventListener('change', async () => {
+      if (inputPicker.files[0]) {
+        [this.input] = await picked([inputPicker.files[0]]);
+        this.showChosen();
+      }
+    });
+    this.e.sessionInput.addEventListener('click', () => {
+      this.input = { name: this.w.sessionInputName, bytes: sessionInput() };
+      this.showChosen();
+    });
+    const outputPicker = /** @type {HTMLInputElement} */ (this.e.outputFiles);
+    outputPicker.addEventListener('change', async () => {
+      this.outputs = await picked(outputPicker.files);
+      this.showChosen();
+    });
+    this.e.drop.addEventListener('dragover', (event) => {
+      if (event.dataTransfer?.types?.includes('Files')) {
+        event.preventDefault();
+      }
+    });
+    this.e.drop.addEventListener('drop', async (event) => {
+      if (event.dataTransfer?.files?.length) {
+        event.preventDefault();
+        this.outputs = await picked(event.dataTransfer.files);
+        this.showChosen();
+      }
+    });
+    this.e.run.addEventListener('click', () => this.compare());
+    this.e.csv.addEventListener('click', () =>
+      saveFile(
+        `${this.program}-comparison.csv`,
+        new Blob([csvRow(this.w.csvHeader) + this.rows.map((r) => csvRow(r.row)).join('')], {
+          type: 'text/csv;charset=utf-8',
+        }),
+      ),
+    );
+  }
+
+  setProgram(name) {
+    this.program = name;
+  }
+
+  showChosen() {
+    this.e.status.textContent = this.w.chosen(
+      this.input?.name ?? null,
+      this.outputs.map((o) => o.name),
+    );
+  }
+
+  async compare() {
+    if (!this.input || this.outputs.length === 0) {
+      this.e.status.textContent = this.w.needFiles;
+      return;
+    }
+    const { program, input, outputs } = this;
+    this.e.status.textContent = this.w.running(program);
+    const ours = await outputOf(await this.modules.compiled(program), program, input.bytes);
+    const note =
+      ours.status !== 0 || ours.errors !== '' ? `${this.w.programSays(program, ours.status, ours.errors)} ` : '';
+    this.rows = outputs.map((output) => {
+      const result = compareOutputs(ours.output, output.bytes, programs[program], input.bytes);
+      const said = sayComparison(result, this.words, input.bytes);
+      return { name: output.name, result, said, row: tableRow(output.name, result, said, this.words) };
+    });
+    const body = this.e.table.querySelector('tbody');
+    body.replaceChildren(
+      ...this.rows.map((r, i) => {
+        const tr = document.createElement('tr');
+        const name = document.createElement('button');
+        name.type = 'button';
+        name.textContent = r.name;
+        name.addEventListener('click', () => this.showDetail(i));
+        const cells = [name, r.row[1], r.row[2]].map((content) => {
+          const td = document.createElement('td');
+          td.append(content);
+          return td;
+        });
+        tr.append(...cells);
+        return tr;
+      }),
+    );
+    this.e.table.hidden = false;
+    this.e.csv.hidden = false;
+    const differing = this.rows.filter((r) => !r.result.identical).length;
+    this.e.status.textContent = note + this.w.summary(this.rows.length, differing);
+    const first = this.rows.findIndex((r) => !r.result.identical);
+    if (first >= 0) {
+      this.showDetail(first);
+    } else {
+      this.e.detail.hidden = true;
+    }
+  }
+
+  // The comparison of output `i` whole, and where a listing differs, both trees side by side.
+  showDetail(i) {
+    const { name, result, said } = this.rows[i];
+    this.e.detail.hidden = false;
+    this.e.said.textContent = `${name}: ${said.long}`;
+    const t = result.trees;
+    this.e.trees.hidden = !t;
+    if (!t) {
+      return;
+    }
+    const kind = programs[this.program];
+    const draw = (element, nodes, marks, id) => {
+      const layout = layoutTree(nodes, kind, this.measure);
+      element.innerHTML = svgOf(layout, { title: element.getAttribute('aria-label') ?? '', marks }).replaceAll(
+        'tree-title',
+        `${id}-title`,
+      );
+      element.querySelector('svg')?.removeAttribute('aria-describedby');
+    };
+    const marked = (names) => new Map(Object.entries(names).flatMap(([mark, keys]) => keys.map((k) => [k, [mark]])));
+    const leaning = t.detail?.factor !== undefined ? [t.detail.key] : [];
+    draw(this.e.ours, t.ours, marked({ gone: t.missing, raised: t.counts, moved: t.placed }), 'compare-ours');
+    draw(
+      this.e.theirs,
+      t.theirs,
+      marked({ new: t.extra, raised: t.counts, moved: t.placed, pivot: leaning }),
+      'compare-theirs',
+    );
+  }
+}
