@@ -71,12 +71,13 @@ export function partsOf(text, kind, { first = false } = {}) {
 }
 
 // What kind of bytes `bytes` are, where they are not text a program of this kind writes: 'utf-16'
-// (a byte-order mark, or every other byte 0), 'binary' (other bytes 0), or null.
+// (a byte-order mark, or every other byte 0), 'binary' (other bytes 0), or null. Read from the
+// first 64 KiB: a byte 0 further on is shown where it differs, as any byte one cannot see.
 export function encodingOf(bytes) {
   if ((bytes[0] === 0xff && bytes[1] === 0xfe) || (bytes[0] === 0xfe && bytes[1] === 0xff)) {
     return 'utf-16';
   }
-  const zero = bytes.indexOf(0);
+  const zero = bytes.subarray(0, 65536).indexOf(0);
   if (zero < 0) {
     return null;
   }
@@ -231,6 +232,39 @@ export function diagnose(ours, theirs, { before = null, removed = null, inserted
   };
 }
 
+// Where `a` and `b` (bytes) first differ: the length of the shorter when one begins the other. Four
+// bytes at a time where both are aligned so.
+function firstDifference(a, b) {
+  const shortest = Math.min(a.length, b.length);
+  let at = 0;
+  if (a.byteOffset % 4 === 0 && b.byteOffset % 4 === 0) {
+    const words = Math.floor(shortest / 4);
+    const x = new Uint32Array(a.buffer, a.byteOffset, words);
+    const y = new Uint32Array(b.buffer, b.byteOffset, words);
+    let w = 0;
+    while (w < words && x[w] === y[w]) {
+      w++;
+    }
+    at = w * 4;
+  }
+  while (at < shortest && a[at] === b[at]) {
+    at++;
+  }
+  return at;
+}
+
+// Our output read once, however many outputs are held against it: its text and its parts.
+const ourReadings = new WeakMap();
+function readOurs(ours, kind) {
+  let reading = ourReadings.get(ours);
+  if (!reading || reading.kind !== kind) {
+    const text = utf8.decode(ours);
+    reading = { kind, text, parts: partsOf(text, kind), ascii: text.length === ours.length };
+    ourReadings.set(ours, reading);
+  }
+  return reading;
+}
+
 // `theirs` (bytes) held against `ours` (bytes), both what a program of `kind` ('avl' or
 // 'balanced') wrote on `input` (bytes). Gives { identical } or the first difference: `encoding`
 // when theirs is not text ('utf-16', 'binary'); the `part` of our dialogue it falls in (see
@@ -238,29 +272,32 @@ export function diagnose(ours, theirs, { before = null, removed = null, inserted
 // (`ours`, `theirs`, made visible), whether theirs ends there (`theirsEnded`), and for a listing,
 // `trees` (both, and what theirs says: diagnose).
 export function compareOutputs(ours, theirs, kind, input) {
-  if (ours.length === theirs.length && ours.every((b, i) => b === theirs[i])) {
+  let at = firstDifference(ours, theirs);
+  if (at === ours.length && at === theirs.length) {
     return { identical: true };
   }
   const encoding = encodingOf(theirs);
   if (encoding) {
     return { identical: false, encoding };
   }
-  let at = 0;
-  const shortest = Math.min(ours.length, theirs.length);
-  while (at < shortest && ours[at] === theirs[at]) {
-    at++;
-  }
   // Back to the start of a character, so that a letter of several bytes is seen whole.
   while (at > 0 && (ours[at] & 0xc0) === 0x80) {
     at--;
   }
-  const ourText = utf8.decode(ours);
-  const theirText = utf8.decode(theirs);
-  const common = utf8.decode(ours.subarray(0, at));
-  const offset = common.length;
-  const line = (common.match(/\n/g)?.length ?? 0) + 1;
-  const column = offset - (common.lastIndexOf('\n') + 1) + 1;
-  const parts = partsOf(ourText, kind);
+  const { text: ourText, parts, ascii } = readOurs(ours, kind);
+  // Offsets in our text are offsets in bytes where our output is ASCII (the AVL programs' always
+  // is); theirs is read only around where it differs, so that a long output costs little.
+  const charsBefore = (bytes, end) => (ascii ? end : utf8.decode(bytes.subarray(0, end)).length);
+  const bytesBefore = (chars) => (ascii ? chars : new TextEncoder().encode(ourText.slice(0, chars)).length);
+  const lineStart = at > 0 ? ours.lastIndexOf(10, at - 1) + 1 : 0;
+  let line = 1;
+  for (let i = ours.indexOf(10); i >= 0 && i < lineStart; i = ours.indexOf(10, i + 1)) {
+    line++;
+  }
+  const lineChars = charsBefore(ours, lineStart);
+  const column = utf8.decode(ours.subarray(lineStart, at)).length + 1;
+  const offset = lineChars + column - 1;
+  const theirLine = utf8.decode(theirs.subarray(lineStart, Math.min(theirs.length, at + 4096)));
   const part = parts.find((p) => offset >= p.from && offset < p.to) ?? null;
   const result = {
     identical: false,
@@ -269,13 +306,15 @@ export function compareOutputs(ours, theirs, kind, input) {
     line,
     column,
     ours: lineAround(ourText, offset),
-    theirs: lineAround(theirText, offset),
+    theirs: lineAround(theirLine, offset - lineChars),
     oursEnded: at >= ours.length,
     theirsEnded: at >= theirs.length,
     trees: null,
   };
   if (part?.kind === 'listing') {
-    const theirParts = partsOf(theirText.slice(part.from), kind, { first: true });
+    const from = bytesBefore(part.from);
+    const room = 2 * (bytesBefore(part.to) - from) + 65536;
+    const theirParts = partsOf(utf8.decode(theirs.subarray(from, from + room)), kind, { first: true });
     const theirTree = theirParts[0]?.kind === 'listing' ? theirParts[0].nodes : [];
     if (!sameTree(part.nodes, theirTree) && theirTree.length > 0) {
       const listings = parts.filter((p) => p.kind === 'listing');

@@ -29,7 +29,8 @@ function fail(message) {
 
 function read(file) {
   try {
-    return new Uint8Array(readFileSync(file));
+    const bytes = readFileSync(file);
+    return new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.length);
   } catch (error) {
     return fail(w.unreadable(file, error.code ?? error.message));
   }
