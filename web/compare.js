@@ -6,7 +6,7 @@
 // plain search tree of the keys, never rotated), removed without rebalancing, or with the successor
 // where this program takes the predecessor, or balanced but another tree. Works on bytes alone, in
 // the page and under Node (compare.mjs).
-import { heightsOf } from './changes.js';
+import { changesBetween, heightsOf } from './changes.js';
 import { shapeOf } from './listing.js';
 import { removalAnswers, withLeaf } from './practice.js';
 import { absentKey, avlNodeLine, countPrompts, keyPrompt, removalPrompt, valuePrompt } from './prompts.js';
@@ -225,10 +225,12 @@ export function diagnose(ours, theirs, { before = null, removed = null, inserted
     return { ...result, verdict: never ? 'never rotates' : 'not balanced', detail: factors };
   }
   const first = breadth.find((i) => differences.placed.includes(theirs[i].key));
+  // After a removal, what this program did at that step: its rotations, read from its two listings.
+  const rotations = before ? changesBetween(before, ours).rotations : [];
   return {
     ...result,
     verdict: 'another balanced tree',
-    detail: { key: first === undefined ? null : theirs[first].key },
+    detail: { key: first === undefined ? null : theirs[first].key, rotations },
   };
 }
 

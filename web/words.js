@@ -136,9 +136,15 @@ const en = {
         successor: () =>
           `${detail.successor}, the successor, took the removed node's place; this program puts ${detail.predecessor} there, the predecessor`,
         'another balanced tree': () =>
-          detail?.key
+          (detail?.key
             ? `balanced, but not the tree this algorithm makes: ${detail.key} has another parent or side (a rotation at another node, or of another kind)`
-            : 'balanced, but not the tree this algorithm makes',
+            : 'balanced, but not the tree this algorithm makes') +
+          (detail?.rotations?.length > 0
+            ? `; this program made, at that step: ${list(
+                detail.rotations.map((r) => `${rotationNames.en[r.kind]} rotation at ${r.at}`),
+                'then',
+              )}`
+            : ''),
         other: () => 'another tree',
       })[verdict](),
     usage: 'usage: node compare.mjs PROGRAM INPUT OUTPUT... [--csv]',
@@ -385,9 +391,15 @@ const ptBR = {
         successor: () =>
           `${detail.successor}, o sucessor, tomou o lugar do nó removido; este programa põe ali ${detail.predecessor}, o antecessor`,
         'another balanced tree': () =>
-          detail?.key
+          (detail?.key
             ? `está balanceada, mas não é a árvore que este algoritmo faz: ${detail.key} tem outro pai ou outro lado (uma rotação em outro nó, ou de outro tipo)`
-            : 'está balanceada, mas não é a árvore que este algoritmo faz',
+            : 'está balanceada, mas não é a árvore que este algoritmo faz') +
+          (detail?.rotations?.length > 0
+            ? `; este programa fez nesse passo: ${list(
+                detail.rotations.map((r) => `rotação ${rotationNames['pt-BR'][r.kind]} em ${r.at}`),
+                'e depois',
+              )}`
+            : ''),
         other: () => 'outra árvore',
       })[verdict](),
     usage: 'uso: node compare.mjs PROGRAMA ENTRADA SAIDA... [--csv]',

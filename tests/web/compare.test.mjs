@@ -27,7 +27,8 @@ function nativeOutput(program, input) {
 
 // A student's AVL tree, heights kept in the nodes, with a fault switched on by name: the successor
 // taken for a node with two children, no rebalancing at all or after a removal only, a single
-// rotation where a double one is due, a count that does not rise.
+// rotation where a double one is due, a double one where a removal leaves the child even (a
+// single one is due), a count that does not rise.
 function studentTree(fault) {
   const h = (n) => (n ? n.h : 0);
   const fix = (n) => {
@@ -53,14 +54,15 @@ function studentTree(fault) {
     }
     const b = h(n.r) - h(n.l);
     const double = fault !== 'single for double';
+    const tie = removing && fault === 'double on a tie' ? 0 : 1;
     if (b < -1) {
-      if (double && h(n.l.r) > h(n.l.l)) {
+      if (double && h(n.l.r) - h(n.l.l) >= tie) {
         n.l = left(n.l);
       }
       return right(n);
     }
     if (b > 1) {
-      if (double && h(n.r.l) > h(n.r.r)) {
+      if (double && h(n.r.l) - h(n.r.r) >= tie) {
         n.r = right(n.r);
       }
       return left(n);
@@ -160,6 +162,13 @@ test("faulty programs' outputs: each fault told apart, the correct one identical
       'the listing after removing 1',
       'no rebalancing after removal',
     ],
+    [
+      'avl-insert-remove',
+      '5\n2\n1\n4\n3\n5\n1\n\n',
+      'double on a tie',
+      'the listing after removing 1',
+      'another balanced tree',
+    ],
     // A fault this input does not reach: the same output.
     ['avl-insert-remove', '3\n2\n1\n3\n3\n\n', 'no rebalancing after removal', null, null],
   ];
@@ -176,6 +185,9 @@ test("faulty programs' outputs: each fault told apart, the correct one identical
     assert.ok(said.short.startsWith(where), `${what}: ${said.short}`);
     assert.equal(result.trees?.verdict, verdict, `${what}: ${said.long}`);
     assert.ok(result.trees.placed.length + result.trees.counts.length > 0, `${what}: the nodes that differ, to mark`);
+    if (verdict === 'another balanced tree') {
+      assert.match(said.long, /this program made, at that step: single left rotation at 2/, said.long);
+    }
   }
 });
 
