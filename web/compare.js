@@ -89,18 +89,19 @@ export function encodingOf(bytes) {
   return zeros > sample / 4 ? 'utf-16' : 'binary';
 }
 
-// `text` with what one cannot see made visible: a carriage return, a tab, a blank at a line's end,
-// a line end, other control bytes (as their control pictures), and a letter beyond ASCII with its
-// code.
+// `text` with what one cannot see made visible, as a programmer writes it: a carriage return as
+// \r, a line end as \n, a tab as \t, another control byte as \xNN, a blank at a line's end as a
+// middle dot, and a letter beyond ASCII followed by its code.
 export function visible(text) {
+  const escapes = { '\n': '\\n', '\r': '\\r', '\t': '\\t' };
   return Array.from(text)
     .map((c, i, all) => {
       const code = c.codePointAt(0);
       if (c === ' ') {
-        return all[i + 1] === '\n' || all[i + 1] === '\r' || i === all.length - 1 ? '\u2420' : ' ';
+        return all[i + 1] === '\n' || all[i + 1] === '\r' || i === all.length - 1 ? '\u00b7' : ' ';
       }
       if (code < 32 || code === 127) {
-        return code === 127 ? '\u2421' : String.fromCodePoint(0x2400 + code);
+        return escapes[c] ?? `\\x${code.toString(16).padStart(2, '0')}`;
       }
       return code > 126 ? `${c}\u2009(U+${code.toString(16).toUpperCase().padStart(4, '0')})` : c;
     })

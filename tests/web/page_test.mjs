@@ -1369,7 +1369,7 @@ function checksFor(b, engine) {
         await give('drop', [{ name: 'crlf.txt', text: ours.replaceAll('\n', '\r\n') }]);
         await b.click('#compare-run');
         seen = await compared(/^1 output: 0 identical, 1 differs\.$/);
-        assert.match(seen.said, /^crlf\.txt: First difference: the listing of the keys, line 1, .*\u240d\u240a/);
+        assert.match(seen.said, /^crlf\.txt: First difference: the listing of the keys, line 1, .*\\r\\n/);
         await b.click('#compare-mode');
       });
     },
