@@ -5,6 +5,7 @@
 // (compare.js), in a table that saves as CSV, and the first that differs is shown whole, with both
 // trees drawn side by side where a listing differs, the nodes that differ marked.
 import { compareOutputs, csvRow, sayComparison, tableRow } from './compare.js';
+import { heightsOf } from './changes.js';
 import { svgOf } from './drawing.js';
 import { layoutTree } from './layout.js';
 import { programs } from './programs.js';
@@ -131,9 +132,15 @@ export class CompareView {
       return;
     }
     const kind = programs[this.program];
+    // Where their tree is out of balance, each node's balance factor beside it, in both drawings.
+    const factors = (nodes) =>
+      t.verdict === 'not balanced' || t.verdict === 'never rotates'
+        ? heightsOf(nodes).balance.map((b) => (b > 0 ? `+${b}` : b < 0 ? `\u2212${-b}` : '0'))
+        : null;
     const draw = (element, nodes, marks, id) => {
       const layout = layoutTree(nodes, kind, this.measure);
-      element.innerHTML = svgOf(layout, { title: element.getAttribute('aria-label') ?? '', marks }).replaceAll(
+      const title = element.getAttribute('aria-label') ?? '';
+      element.innerHTML = svgOf(layout, { title, marks, onNodes: factors(nodes) }).replaceAll(
         'tree-title',
         `${id}-title`,
       );
