@@ -123,7 +123,7 @@ function lineAround(text, offset) {
 // another parent or side.
 function treeDifferences(ours, theirs) {
   const linksOf = (nodes) => {
-    const { left, right, parent } = shapeOf(nodes);
+    const { left, parent } = shapeOf(nodes);
     return new Map(
       nodes.map((n, i) => [
         n.key,
@@ -131,8 +131,6 @@ function treeDifferences(ours, theirs) {
           count: n.count,
           parent: parent[i] >= 0 ? nodes[parent[i]].key : null,
           side: parent[i] < 0 ? null : left[parent[i]] === i ? 'left' : 'right',
-          left,
-          right,
         },
       ]),
     );
@@ -166,8 +164,7 @@ export function plainTree(keys) {
 // our tree before the removal the listing follows (or null), `removed` that key; `inserted`, the
 // keys in the order read, for the listing that follows them.
 export function diagnose(ours, theirs, { before = null, removed = null, inserted = [] } = {}) {
-  const differences = treeDifferences(ours, theirs);
-  const result = { ...differences, verdict: 'other', detail: null };
+  const result = treeDifferences(ours, theirs);
   const seen = new Set();
   const repeated = theirs.find((n) => seen.has(n.key) || !seen.add(n.key));
   if (repeated) {
@@ -181,11 +178,11 @@ export function diagnose(ours, theirs, { before = null, removed = null, inserted
       detail: { before: theirs[order - 1].key, after: theirs[order].key },
     };
   }
-  if (differences.missing.length > 0 || differences.extra.length > 0) {
-    return { ...result, verdict: 'keys' };
+  if (result.missing.length > 0 || result.extra.length > 0) {
+    return { ...result, verdict: 'keys', detail: null };
   }
-  if (differences.counts.length > 0) {
-    const key = differences.counts[0];
+  if (result.counts.length > 0) {
+    const key = result.counts[0];
     return {
       ...result,
       verdict: 'count',
@@ -198,7 +195,7 @@ export function diagnose(ours, theirs, { before = null, removed = null, inserted
   if (before && removed !== null) {
     const answers = removalAnswers(before, ours, removed);
     if (sameTree(theirs, answers.unlinked)) {
-      return { ...result, verdict: 'no rebalancing after removal' };
+      return { ...result, verdict: 'no rebalancing after removal', detail: null };
     }
     // The predecessor takes the removed node, so it stands above the successor, however the tree
     // rotates after (a rotation keeps the node it makes a child on the same side); with the
@@ -225,7 +222,7 @@ export function diagnose(ours, theirs, { before = null, removed = null, inserted
     const never = inserted.length > 0 && before === null && sameTree(theirs, plainTree(inserted));
     return { ...result, verdict: never ? 'never rotates' : 'not balanced', detail: factors };
   }
-  const first = breadth.find((i) => differences.placed.includes(theirs[i].key));
+  const first = breadth.find((i) => result.placed.includes(theirs[i].key));
   // After a removal, what this program did at that step: its rotations, read from its two listings.
   const rotations = before ? changesBetween(before, ours).rotations : [];
   return {
@@ -273,7 +270,7 @@ function readOurs(ours, kind) {
 // when theirs is not text ('utf-16', 'binary'); the `part` of our dialogue it falls in (see
 // partsOf; null past our end), its `line` and `column` (from 1), what each wrote on that line
 // (`ours`, `theirs`, made visible), whether theirs ends there (`theirsEnded`), and for a listing,
-// `trees` (both, and what theirs says: diagnose).
+// the key removed before it as read (`removed`) and `trees` (both, and what theirs says: diagnose).
 export function compareOutputs(ours, theirs, kind, input) {
   let at = firstDifference(ours, theirs);
   if (at === ours.length && at === theirs.length) {
@@ -290,14 +287,14 @@ export function compareOutputs(ours, theirs, kind, input) {
   const { text: ourText, parts, ascii } = readOurs(ours, kind);
   // Offsets in our text are offsets in bytes where our output is ASCII (the AVL programs' always
   // is); theirs is read only around where it differs, so that a long output costs little.
-  const charsBefore = (bytes, end) => (ascii ? end : utf8.decode(bytes.subarray(0, end)).length);
+  const charsBefore = (end) => (ascii ? end : utf8.decode(ours.subarray(0, end)).length);
   const bytesBefore = (chars) => (ascii ? chars : new TextEncoder().encode(ourText.slice(0, chars)).length);
   const lineStart = at > 0 ? ours.lastIndexOf(10, at - 1) + 1 : 0;
   let line = 1;
   for (let i = ours.indexOf(10); i >= 0 && i < lineStart; i = ours.indexOf(10, i + 1)) {
     line++;
   }
-  const lineChars = charsBefore(ours, lineStart);
+  const lineChars = charsBefore(lineStart);
   const column = utf8.decode(ours.subarray(lineStart, at)).length + 1;
   const offset = lineChars + column - 1;
   const theirLine = utf8.decode(theirs.subarray(lineStart, Math.min(theirs.length, at + 4096)));
@@ -312,8 +309,14 @@ export function compareOutputs(ours, theirs, kind, input) {
     theirs: lineAround(theirLine, offset - lineChars),
     oursEnded: at >= ours.length,
     theirsEnded: at >= theirs.length,
+    removed: null, // the key removed before the listing it falls in, as read
     trees: null,
   };
+  const read = part?.kind === 'listing' ? utf8.decode(input).split('\n') : [];
+  const keyCount = Number.parseInt(read[0], 10) || 0;
+  if (part?.kind === 'listing' && part.after > 0) {
+    result.removed = read[keyCount + part.after]?.trim() ?? null;
+  }
   if (part?.kind === 'listing') {
     const from = bytesBefore(part.from);
     const room = 2 * (bytesBefore(part.to) - from) + 65536;
@@ -322,14 +325,11 @@ export function compareOutputs(ours, theirs, kind, input) {
     if (!sameTree(part.nodes, theirTree) && theirTree.length > 0) {
       const listings = parts.filter((p) => p.kind === 'listing');
       const previous = listings[listings.indexOf(part) - 1] ?? null;
-      const read = utf8.decode(input).split('\n');
-      const keyCount = Number.parseInt(read[0], 10) || 0;
-      const removedKey = part.after > 0 ? (read[keyCount + part.after]?.trim() ?? null) : null;
       const diagnosis =
         kind === 'avl'
           ? diagnose(part.nodes, theirTree, {
               before: part.after > 0 ? (previous?.nodes ?? null) : null,
-              removed: removedKey === null ? null : String(Number.parseInt(removedKey, 10)),
+              removed: result.removed === null ? null : String(Number.parseInt(result.removed, 10)),
               inserted: part.after === 0 ? read.slice(1, 1 + keyCount).map((k) => String(Number.parseInt(k, 10))) : [],
             })
           : { ...treeDifferences(part.nodes, theirTree), verdict: 'another balanced tree', detail: null };
@@ -341,7 +341,7 @@ export function compareOutputs(ours, theirs, kind, input) {
 
 // What `result` (compareOutputs) says, in `words` (words.js): a short verdict, for a table, and the
 // whole of it.
-export function sayComparison(result, words, input) {
+export function sayComparison(result, words) {
   const w = words.compare;
   if (result.identical) {
     return { short: w.identical, long: w.identical };
@@ -350,27 +350,16 @@ export function sayComparison(result, words, input) {
     const said = w.encoding[result.encoding];
     return { short: said, long: said };
   }
-  const where = result.part === null ? w.pastOurEnd : w.part(result.part, removedKeyOf(input, result.part));
+  const where = result.part === null ? w.pastOurEnd : w.part(result.part, result.removed);
   const what = result.theirsEnded ? w.theirsEnds : result.oursEnded ? w.oursEnds : '';
-  const long = [w.at(where, result.line, result.column), w.wrote(result.ours, result.theirs), what];
   const t = result.trees;
-  if (t) {
-    long.push(w.tree(t.verdict, t.detail, t));
-  }
+  const tree = t ? w.tree(t.verdict, t.detail, t) : '';
   return {
-    short: `${where}, ${w.lineColumn(result.line, result.column)}${t ? `: ${w.tree(t.verdict, t.detail, t)}` : ''}`,
-    long: long.filter(Boolean).join(' '),
+    short: `${where}, ${w.lineColumn(result.line, result.column)}${tree ? `: ${tree}` : ''}`,
+    long: [w.at(where, result.line, result.column), w.wrote(result.ours, result.theirs), what, tree]
+      .filter(Boolean)
+      .join(' '),
   };
-}
-
-// The key the `part`'s removal removed, from the input (bytes), or null.
-function removedKeyOf(input, part) {
-  if (!part || !(part.kind === 'listing' || part.kind === 'removal') || !part.after) {
-    return null;
-  }
-  const read = utf8.decode(input).split('\n');
-  const count = Number.parseInt(read[0], 10) || 0;
-  return read[count + part.after]?.trim() ?? null;
 }
 
 // A row of a CSV table (RFC 4180): a field with a comma, a quote or a line end quoted.

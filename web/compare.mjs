@@ -59,7 +59,7 @@ if (csv) {
 }
 for (const { file, bytes } of given) {
   const result = compareOutputs(ours.output, bytes, programs[program], input);
-  const said = sayComparison(result, words, input);
+  const said = sayComparison(result, words);
   differs += result.identical ? 0 : 1;
   if (csv) {
     process.stdout.write(csvRow(tableRow(file, result, said, words)));

@@ -89,7 +89,7 @@ export class CompareView {
       ours.status !== 0 || ours.errors !== '' ? `${this.w.programSays(program, ours.status, ours.errors)} ` : '';
     this.rows = outputs.map((output) => {
       const result = compareOutputs(ours.output, output.bytes, programs[program], input.bytes);
-      const said = sayComparison(result, this.words, input.bytes);
+      const said = sayComparison(result, this.words);
       return { name: output.name, result, said, row: tableRow(output.name, result, said, this.words) };
     });
     const body = this.e.table.querySelector('tbody');

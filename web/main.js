@@ -2,6 +2,7 @@
 // The page: the console and the drawing, wired to one Session. What the page does with a program
 // is in session.js, the console in console_view.js, the drawing in tree_view.js; here the parts
 // are made and joined to the page's buttons.
+import { browserStorage } from './browser_storage.js';
 import { ConsoleView, fontFamily } from './console_view.js';
 import { labelSize } from './layout.js';
 import { linkFragment, longestLinkInput, practiceOfFragment, sessionOfFragment } from './link.js';
@@ -55,6 +56,8 @@ const say = (text) => {
 };
 const measureContext = document.createElement('canvas').getContext('2d');
 measureContext.font = `${labelSize}px ${fontFamily}`;
+// A label's width in pixels, as the drawings lay them out.
+const measure = (text) => measureContext.measureText(text).width;
 const view = new TreeView(
   {
     drawing: byId('drawing'),
@@ -72,7 +75,7 @@ const view = new TreeView(
     fit: byId('zoom-fit'),
     zoomNote: byId('zoom-note'),
   },
-  (text) => measureContext.measureText(text).width,
+  measure,
   words,
 );
 
@@ -106,20 +109,11 @@ consoleView.fit();
 // and the console and the drawing take the room it leaves.
 const intro = /** @type {HTMLDetailsElement} */ (byId('intro'));
 const introKey = 'balanced-trees: intro read';
-const storage = () => {
-  try {
-    return window.localStorage;
-  } catch {
-    return null; // storage the browser does not give a page from the disk
-  }
-};
-intro.open = storage()?.getItem(introKey) !== 'yes';
+intro.open = browserStorage('localStorage')?.getItem(introKey) !== 'yes';
 intro.addEventListener('toggle', () => consoleView.fit());
 const introRead = () => {
-  if (intro.open) {
-    intro.open = false;
-  }
-  storage()?.setItem(introKey, 'yes');
+  intro.open = false;
+  browserStorage('localStorage')?.setItem(introKey, 'yes');
 };
 const modules = new ProgramModules();
 const session = new Session(
@@ -161,7 +155,7 @@ function start(name, { focus, given = null, note = '' }) {
   session.start(name, given, note);
   practiceView.setProgram(name);
   compareView.setProgram(name);
-  if (focus && !practising()) {
+  if (focus && mode() === null) {
     consoleView.terminal.focus();
   }
 }
@@ -276,7 +270,7 @@ const practiceView = new PracticeView(
   },
   {
     modules,
-    measure: (text) => measureContext.measureText(text).width,
+    measure,
     words,
     pageAddress,
     copyText: async (text) => say((await copyText(text)) ? words.copied : words.copyFailed),
@@ -302,9 +296,9 @@ const compareView = new CompareView(
   },
   {
     modules,
-    measure: (text) => measureContext.measureText(text).width,
+    measure,
     words,
-    sessionInput: () => bytesRead(),
+    sessionInput: bytesRead,
     saveFile,
   },
 );
@@ -313,7 +307,6 @@ const compareView = new CompareView(
 // room of the others.
 const modes = { practise: byId('practice'), 'compare-mode': byId('compare') };
 const mode = () => Object.keys(modes).find((id) => byId(id).getAttribute('aria-pressed') === 'true') ?? null;
-const practising = () => mode() === 'practise';
 function setMode(chosenMode) {
   for (const [id, section] of Object.entries(modes)) {
     byId(id).setAttribute('aria-pressed', String(id === chosenMode));
@@ -324,7 +317,6 @@ function setMode(chosenMode) {
     byId(id).hidden = chosenMode !== null;
   }
 }
-const practise = (on) => setMode(on ? 'practise' : null);
 for (const id of Object.keys(modes)) {
   byId(id).addEventListener('click', () => {
     setMode(mode() === id ? null : id);
@@ -349,7 +341,7 @@ const linked = sessionOfFragment(location.hash);
 const exercise = practiceOfFragment(location.hash);
 const practiseLinked = ({ program, keys, removals }) => {
   start(program, { focus: false });
-  practise(true);
+  setMode('practise');
   practiceView.startLinked({ keys, removals });
 };
 // An exercise's link opened in the page already open.

@@ -37,35 +37,21 @@ export function pathTo(nodes, key) {
   return { steps, found: -1, place: { parent, side } };
 }
 
-// Every answer to "where does the key go" that the tree offers: each empty place, and each node (an
-// existing key, whose count rises).
-export function placesIn(nodes) {
-  const { root, left, right } = shapeOf(nodes);
-  if (root < 0) {
-    return { slots: [{ parent: null, side: null }], keys: [] };
-  }
-  const slots = [];
-  nodes.forEach((node, i) => {
-    for (const [side, child] of [
-      ['left', left[i]],
-      ['right', right[i]],
-    ]) {
-      if (child < 0) {
-        slots.push({ parent: node.key, side });
-      }
-    }
-  });
-  return { slots, keys: nodes.map((n) => n.key) };
-}
-
 const samePlace = (a, b) => a.parent === b.parent && a.side === b.side;
 
 // An insertion of `key` into `before`, the program's tree becoming `after`: the answers it asks
 // for. `place` is the empty place, or null when the key is there (`raised`, its count rises);
-// `rotations`, none or one.
+// `rotations`, none or one; `factors`, those along its way before any rotation (insertionFactors),
+// which explain a wrong rotation.
 export function insertionAnswers(before, after, key) {
   const path = pathTo(before, key);
-  return { path, place: path.place, raised: path.found >= 0, rotations: changesBetween(before, after).rotations };
+  return {
+    path,
+    place: path.place,
+    raised: path.found >= 0,
+    rotations: changesBetween(before, after).rotations,
+    factors: insertionFactors(before, key),
+  };
 }
 
 // The student's place for the key: `{ key }` for a node, `{ place }` for an empty place. Gives
@@ -79,14 +65,13 @@ export function checkPlace(answers, given) {
 }
 
 // The student's `index`th rotation (from 0), `{ none: true }` or `{ kind, at }`, against the
-// program's; wrong, with the balance factors along the way before any rotation (`factors`, each
-// { key, factor }, from the deepest up).
-export function checkRotation(rotations, index, given, factors) {
+// program's; a wrong one is explained by the step's balance factors (its answers' `factors`).
+export function checkRotation(rotations, index, given) {
   const expected = rotations[index];
   const right = expected
     ? given.none !== true && given.kind === expected.kind && given.at === expected.at
     : given.none === true;
-  return { right, why: right ? null : { factors } };
+  return { right, why: right ? null : { balance: true } };
 }
 
 // The balance factor of each node on the way to `key` in `nodes`, deepest first.

@@ -51,10 +51,7 @@ export class PracticeView {
     this.e.draw.addEventListener('click', () => this.drawKeys());
     this.e.show.addEventListener('click', () => this.showAnswer());
     this.e.continue.addEventListener('click', () => this.nextStep());
-    this.e.copy.addEventListener('click', async () => {
-      this.e.verdict.textContent = '';
-      await copyText(this.e.report.textContent);
-    });
+    this.e.copy.addEventListener('click', () => copyText(this.e.report.textContent));
     this.e.save.addEventListener('click', () =>
       saveFile(
         `${this.program}-practice.txt`,
@@ -198,6 +195,7 @@ export class PracticeView {
       steps: steps.map((s) => ({ ...s, answers: [], firstTry: true })),
       started: performance.now(),
       trees: new Map(), // by step: { before, after }
+      insertionTrees: new Map(), // by the count of keys: the program's tree after them (a promise)
       removalTrees: null,
     };
     this.e.exercise.hidden = false;
@@ -220,7 +218,14 @@ export class PracticeView {
       const numbers = preorderOf(tree);
       trees = { before: filledUpTo(tree, i, numbers), after: filledUpTo(tree, i + 1, numbers), whole: tree };
     } else if (i < x.keys.length) {
-      const [before, after] = await Promise.all([this.insertionTree(x.keys, i), this.insertionTree(x.keys, i + 1)]);
+      // Each tree is the next step's tree before it: the program runs once a key.
+      const treeAfter = (k) => {
+        if (!x.insertionTrees.has(k)) {
+          x.insertionTrees.set(k, this.insertionTree(x.keys, k));
+        }
+        return x.insertionTrees.get(k);
+      };
+      const [before, after] = await Promise.all([treeAfter(i), treeAfter(i + 1)]);
       trees = { before, after };
     } else {
       x.removalTrees ??= this.listings(`${x.keys.length}\n${[...x.keys, ...x.removals].join('\n')}\n\n`);
@@ -236,13 +241,7 @@ export class PracticeView {
     const x = this.exercise;
     this.at = i;
     const step = x.steps[i];
-    const what =
-      step.what === 'insert'
-        ? this.w.insert(step.key)
-        : step.what === 'remove'
-          ? this.w.remove(step.key)
-          : this.w.fill(step.key, step.number);
-    this.e.step.textContent = this.w.step(i + 1, x.steps.length, what);
+    this.e.step.textContent = this.w.step(i + 1, x.steps.length, this.stepWhat(step));
     this.e.question.textContent = this.w.working;
     this.e.verdict.textContent = '';
     this.e.continue.hidden = true;
@@ -272,6 +271,15 @@ export class PracticeView {
       this.answers = practice.balancedAnswers(trees.whole, step.number);
       this.ask({ type: 'fill' });
     }
+  }
+
+  // What `step` of the exercise asks, in words: "inserir 20".
+  stepWhat(step) {
+    return step.what === 'insert'
+      ? this.w.insert(step.key)
+      : step.what === 'remove'
+        ? this.w.remove(step.key)
+        : this.w.fill(step.key, step.number);
   }
 
   // A node's name in the answers: its key, or for the perfectly balanced tree its value and its
@@ -311,8 +319,11 @@ export class PracticeView {
     this.question = question;
     this.walked = null;
     const step = this.exercise.steps[this.at];
-    const { before } = this.trees ?? { before: [] };
-    const options = []; // { label, given, check }
+    const { before } = this.trees;
+    // Each answer: its words, what it gives, and for a rotation its row (the node) and kind, for a
+    // target on the drawing its place from the left and the empty place it is.
+    /** @type {{ label: string, given: any, row?: string, kind?: string, x?: number, slot?: number }[]} */
+    const options = [];
     let nodes = [];
     let ids = null;
     const marks = new Map();
@@ -345,10 +356,7 @@ export class PracticeView {
         marks.set(step.key, ['new']);
       }
       options.push({ label: first ? this.w.noRotation : this.w.noMoreRotation, given: { none: true } });
-      const along =
-        step.what === 'insert'
-          ? practice.insertionFactors(before, step.key).map((f) => f.key)
-          : a.factors.map((f) => f.key);
+      const along = a.factors.map((f) => f.key);
       for (const r of a.rotations) {
         if (!along.includes(r.at)) {
           along.push(r.at);
@@ -365,15 +373,15 @@ export class PracticeView {
       slotWidth: question.type === 'place' || question.type === 'fill' ? 2 * slotRadius : 0,
     });
     this.layout = layout;
-    this.nodes = nodes;
     this.ids = ids ?? nodes.map((n) => n.key);
     if (question.type === 'place' || question.type === 'fill') {
       // The empty places and the nodes, left to right.
       const targets = [
-        ...layout.slots.map((slot) => ({
+        ...layout.slots.map((slot, at) => ({
           x: slot.x,
           label: this.placeName(this.placeOfSlot(slot)),
           given: { place: this.placeOfSlot(slot) },
+          slot: at,
         })),
         ...(question.type === 'place'
           ? layout.places.filter(Boolean).map((p) => ({ x: p.x, label: this.w.itself(p.id), given: { key: p.id } }))
@@ -382,6 +390,15 @@ export class PracticeView {
       options.push(...targets);
     }
     this.options = options;
+    // The answer each target on the drawing gives: by empty place, and by node.
+    this.choiceOf = { slots: [], nodes: new Map() };
+    options.forEach((option, i) => {
+      if (option.slot !== undefined) {
+        this.choiceOf.slots[option.slot] = i;
+      } else if (option.given.key !== undefined) {
+        this.choiceOf.nodes.set(option.given.key, i);
+      }
+    });
     this.marks = marks;
     this.drawQuestion();
     this.makeButtons(options);
@@ -401,10 +418,9 @@ export class PracticeView {
     let markup = svgOf(this.layout, { title: this.e.question.textContent, marks });
     const targeted = this.question.type === 'place' || this.question.type === 'fill';
     if (targeted) {
-      const index = new Map(this.options.map((o, i) => [o.label, i]));
       const circles = this.layout.slots
-        .map((slot) => {
-          const i = index.get(this.placeName(this.placeOfSlot(slot)));
+        .map((slot, at) => {
+          const i = this.choiceOf.slots[at];
           const from = this.layout.places[slot.parent];
           const edge = from
             ? `<line class="slot-edge" x1="${from.x}" y1="${from.y + from.height / 2}" x2="${slot.x}" y2="${slot.y - slotRadius + 2}"/>`
@@ -418,8 +434,7 @@ export class PracticeView {
     this.e.drawing.querySelector('svg')?.removeAttribute('aria-describedby');
     if (this.question.type === 'place') {
       for (const g of this.e.drawing.querySelectorAll('g.node')) {
-        const i = this.options.findIndex((o) => o.given.key === /** @type {SVGGElement} */ (g).dataset.id);
-        g.setAttribute('data-choice', String(i));
+        g.setAttribute('data-choice', String(this.choiceOf.nodes.get(/** @type {SVGGElement} */ (g).dataset.id)));
       }
     }
   }
@@ -512,7 +527,7 @@ export class PracticeView {
     } else if (q.type === 'takes') {
       result = practice.checkTakes(a, option.given);
     } else {
-      result = practice.checkRotation(a.rotations, q.index, option.given, []);
+      result = practice.checkRotation(a.rotations, q.index, option.given);
     }
     const step = this.exercise.steps[this.at];
     step.answers.push(this.w.tried(option.label, result.right));
@@ -524,10 +539,9 @@ export class PracticeView {
     this.e.verdict.textContent = this.exercise.unaided ? this.w.wrong : this.w.wrongWhy(this.why(result.why));
   }
 
-  // Why an answer is wrong, in words.
+  // Why an answer is wrong, in words: a rotation by the factors along the way before any rotation.
   why(why) {
     const step = this.exercise.steps[this.at];
-    const q = this.question;
     if (why.path) {
       return this.w.whyPath(why.path.steps, step.key);
     }
@@ -540,9 +554,7 @@ export class PracticeView {
         preorder: this.w.whyPreorder,
       }[why.rule];
     }
-    const factors =
-      step.what === 'insert' ? practice.insertionFactors(this.trees.before, step.key) : this.answers.factors;
-    return q.type === 'balance' || q.index === 0 ? this.w.whyFactors(factors) : this.w.whyFactors([]);
+    return this.w.whyFactors(this.answers.factors);
   }
 
   // The right answer given (or shown): the next question, or the step done.
@@ -627,18 +639,7 @@ export class PracticeView {
       this.w.reportLink(link),
       this.w.done(first, x.steps.length, time),
       '',
-      ...x.steps.map((s, i) =>
-        this.w.reportStep(
-          i + 1,
-          s.what === 'insert'
-            ? this.w.insert(s.key)
-            : s.what === 'remove'
-              ? this.w.remove(s.key)
-              : this.w.fill(s.key, s.number),
-          s.answers,
-          s.firstTry,
-        ),
-      ),
+      ...x.steps.map((s, i) => this.w.reportStep(i + 1, this.stepWhat(s), s.answers, s.firstTry)),
     ];
     this.e.report.textContent = lines.join('\n') + '\n';
     this.e.exercise.hidden = true;

@@ -1,4 +1,6 @@
 // @ts-check
+import { browserStorage } from './browser_storage.js';
+
 // What the page's own tests and benchmark read and do, on `window`: the run's state (and all it
 // writes, when asked), a step taken as the reader takes it, the practice's steps, and the console's
 // selection.
@@ -8,17 +10,10 @@ export function exposeForTests({ session, view, consoleView, status, runs, pract
   // A run keeps all it writes only when a test asks, for the runs that start from then on in this
   // tab, a link's run on a page loaded later included.
   const keepKey = 'balanced-trees: keep output';
-  const storage = () => {
-    try {
-      return window.sessionStorage;
-    } catch {
-      return null; // storage the browser does not give a page from the disk
-    }
-  };
-  session.keepOutput = storage()?.getItem(keepKey) === 'yes';
+  session.keepOutput = browserStorage('sessionStorage')?.getItem(keepKey) === 'yes';
   hooks.pageKeepOutput = () => {
     session.keepOutput = true;
-    storage()?.setItem(keepKey, 'yes');
+    browserStorage('sessionStorage')?.setItem(keepKey, 'yes');
   };
   // The console's text is left out when `withScreen` is false, as it costs a walk of every row.
   hooks.pageState = (withScreen = true) => ({

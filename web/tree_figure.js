@@ -132,7 +132,6 @@ export class TreeFigure {
         : was;
     this.bringIntoView(layout, decorations.marks);
     this.caption.textContent = note;
-    this.stepCaption.textContent = caption;
     this.changes.textContent = caption;
     this.text.textContent = description;
     this.drawing.dataset.nodes = String(nodes.length);

@@ -34,14 +34,12 @@ export function steppedScale(scale, by) {
 
 export class TreeZoom {
   // `box`, the drawing's scrolling box; `controls`: zoomIn, zoomOut, fit (buttons) and note (where
-  // the scale is said). `changed()` is called once the reader has zoomed: the drawing is to be
-  // scaled again.
-  constructor(box, { zoomIn, zoomOut, fit, note }, words, changed) {
+  // the scale is said).
+  constructor(box, { zoomIn, zoomOut, fit, note }, words) {
     this.box = box;
     this.controls = { zoomIn, zoomOut, fit };
     this.note = note;
     this.words = words;
-    this.changed = changed;
     this.choice = /** @type {'auto' | 'fit' | number} */ ('auto');
     this.scale = 1; // of the drawing shown
     this.size = null; // the drawing's own size
@@ -158,7 +156,6 @@ export class TreeZoom {
     const x = (point.x + box.left - before.left) * ratio + after.left - box.left;
     const y = (point.y + box.top - before.top) * ratio + after.top - box.top;
     this.box.scrollTo({ left: this.box.scrollLeft + x - point.x, top: this.box.scrollTop + y - point.y });
-    this.changed?.();
   }
 
   updateControls() {

@@ -145,7 +145,6 @@ const en = {
                 'then',
               )}`
             : ''),
-        other: () => 'another tree',
       })[verdict](),
     usage: 'usage: node compare.mjs PROGRAM INPUT OUTPUT... [--csv]',
     unknownProgram: (name, known) => `${name}: not one of the programs (${known.join(', ')})`,
@@ -400,7 +399,6 @@ const ptBR = {
                 'e depois',
               )}`
             : ''),
-        other: () => 'outra árvore',
       })[verdict](),
     usage: 'uso: node compare.mjs PROGRAMA ENTRADA SAIDA... [--csv]',
     unknownProgram: (name, known) => `${name}: não é um dos programas (${known.join(', ')})`,

@@ -181,7 +181,7 @@ test("faulty programs' outputs: each fault told apart, the correct one identical
       continue;
     }
     assert.equal(result.identical, false, what);
-    const said = sayComparison(result, words, encode(input));
+    const said = sayComparison(result, words);
     assert.ok(said.short.startsWith(where), `${what}: ${said.short}`);
     assert.equal(result.trees?.verdict, verdict, `${what}: ${said.long}`);
     assert.ok(result.trees.placed.length + result.trees.counts.length > 0, `${what}: the nodes that differ, to mark`);
@@ -213,7 +213,7 @@ test('a byte off: a blank, CR LF, an accent in a prompt, no final line end; empt
     const result = compareOutputs(ours, theirs, 'avl', input);
     assert.equal(result.identical, false, what);
     assert.equal(result.part?.kind, part, what);
-    const said = sayComparison(result, words, input);
+    const said = sayComparison(result, words);
     assert.ok(said.long.includes(shown), `${what}: ${said.long}`);
   }
   assert.equal(

@@ -10,7 +10,25 @@ import { nativeBalanced, step } from './native_listings.mjs';
 const page = process.env.PAGE_DIR ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'web');
 const load = (file) => import(pathToFileURL(join(page, file)).href);
 const practice = await load('practice.js');
+const { shapeOf } = await load('listing.js');
 const { practiceOfFragment, practiceFragment } = await load('link.js');
+
+// Each empty place under `nodes` (a listing): under a node, on a side with no child; or the empty
+// tree's root.
+function emptyPlaces(nodes) {
+  const { root, left, right } = shapeOf(nodes);
+  if (root < 0) {
+    return [{ parent: null, side: null }];
+  }
+  return nodes.flatMap((node, i) =>
+    [
+      ['left', left[i]],
+      ['right', right[i]],
+    ]
+      .filter(([, child]) => child < 0)
+      .map(([side]) => ({ parent: node.key, side })),
+  );
+}
 
 test('an insertion: the place, at the root, beside a leaf, deep down, or the key itself; the rotation or none', () => {
   const cases = [
@@ -34,7 +52,7 @@ test('an insertion: the place, at the root, beside a leaf, deep down, or the key
     const [before, after] = step(keys);
     const answers = practice.insertionAnswers(before, after, key);
     // The place: right, and each other place or node wrong, with the way the key goes.
-    const { slots } = practice.placesIn(before);
+    const slots = emptyPlaces(before);
     const right = place === 'raised' ? { key } : { place };
     assert.equal(practice.checkPlace(answers, right).right, true, `${what}: the place`);
     const others = [
@@ -51,17 +69,13 @@ test('an insertion: the place, at the root, beside a leaf, deep down, or the key
     }
     // The rotation: the program's, and no other.
     const none = { none: true };
-    assert.equal(
-      practice.checkRotation(answers.rotations, 0, rotation ?? none, []).right,
-      true,
-      `${what}: the rotation`,
-    );
+    assert.equal(practice.checkRotation(answers.rotations, 0, rotation ?? none).right, true, `${what}: the rotation`);
     const wrong = rotation
       ? [none, { ...rotation, kind: rotation.kind === 'left' ? 'right' : 'left' }, { ...rotation, at: key }]
       : [{ kind: 'right', at: String(keys[0]) }];
     for (const given of wrong) {
       assert.equal(
-        practice.checkRotation(answers.rotations, 0, given, []).right,
+        practice.checkRotation(answers.rotations, 0, given).right,
         false,
         `${what}: ${JSON.stringify(given)}`,
       );
@@ -114,12 +128,12 @@ test('a removal: what takes the place (nothing, the one child, the predecessor),
     }
     // Each rotation in order, then none more; a rotation out of order, or none too soon, is wrong.
     rotations.forEach((r, i) => {
-      assert.equal(practice.checkRotation(answers.rotations, i, r, []).right, true, `${what}: rotation ${i + 1}`);
-      assert.equal(practice.checkRotation(answers.rotations, i, { none: true }, []).right, false);
+      assert.equal(practice.checkRotation(answers.rotations, i, r).right, true, `${what}: rotation ${i + 1}`);
+      assert.equal(practice.checkRotation(answers.rotations, i, { none: true }).right, false);
     });
-    assert.equal(practice.checkRotation(answers.rotations, rotations.length, { none: true }, []).right, true);
+    assert.equal(practice.checkRotation(answers.rotations, rotations.length, { none: true }).right, true);
     if (rotations.length > 1) {
-      assert.equal(practice.checkRotation(answers.rotations, 0, rotations[1], []).right, false, `${what}: the order`);
+      assert.equal(practice.checkRotation(answers.rotations, 0, rotations[1]).right, false, `${what}: the order`);
     }
     // The factors from where a node left: the first rotation's node stands at ±2 among them.
     if (rotations.length > 0) {
