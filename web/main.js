@@ -351,6 +351,10 @@ window.addEventListener('hashchange', () => {
     practiseLinked(linkedNow);
   }
 });
+// A link shows a session someone prepared: the intro gives it the room, on this visit.
+if (exercise || linked) {
+  intro.open = false;
+}
 if (exercise) {
   practiseLinked(exercise);
 } else if (linked) {
