@@ -11,9 +11,9 @@
 import { readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { compareOutputs, csvRow, sayComparison, tableRow } from './compare.js';
-import { programs } from './programs.js';
-import { outputOf } from './replay.js';
+import { compareOutputs, csvRow, sayComparison, tableRow } from './compare/compare.js';
+import { programs } from './dialogue/programs.js';
+import { outputOf } from './run/replay.js';
 import { wordsFor } from './words.js';
 
 const words = wordsFor(process.env.LC_ALL || process.env.LC_MESSAGES || process.env.LANG || '');

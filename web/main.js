@@ -2,20 +2,20 @@
 // The page: the console and the drawing, wired to one Session. What the page does with a program
 // is in session.js, the console in console_view.js, the drawing in tree_view.js; here the parts
 // are made and joined to the page's buttons.
-import { browserStorage } from './browser_storage.js';
-import { ConsoleView, fontFamily } from './console_view.js';
-import { labelSize } from './layout.js';
-import { linkFragment, longestLinkInput, practiceOfFragment, sessionOfFragment } from './link.js';
-import { CompareView } from './compare_view.js';
-import { PracticeView } from './practice_view.js';
-import { ProgramModules } from './program_modules.js';
-import { programs } from './programs.js';
-import { replay } from './replay.js';
-import { copyText, saveFile, savePng, saveSvg } from './save_and_copy.js';
-import { Session } from './session.js';
-import { inputForKeys } from './steps.js';
+import { browserStorage } from './browser/storage.js';
+import { ConsoleView, fontFamily } from './console/console_view.js';
+import { labelSize } from './tree/layout.js';
+import { linkFragment, longestLinkInput, practiceOfFragment, sessionOfFragment } from './dialogue/link.js';
+import { CompareView } from './compare/compare_view.js';
+import { PracticeView } from './exercise/practice_view.js';
+import { ProgramModules } from './run/program_modules.js';
+import { programs } from './dialogue/programs.js';
+import { replay } from './run/replay.js';
+import { copyText, saveFile, savePng, saveSvg } from './browser/save_and_copy.js';
+import { Session } from './run/session.js';
+import { inputForKeys } from './steps/steps.js';
 import { exposeForTests } from './test_hooks.js';
-import { TreeView } from './tree_view.js';
+import { TreeView } from './steps/tree_view.js';
 import { wordsFor } from './words.js';
 
 const byId = (id) => document.getElementById(id);

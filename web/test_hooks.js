@@ -1,5 +1,5 @@
 // @ts-check
-import { browserStorage } from './browser_storage.js';
+import { browserStorage } from './browser/storage.js';
 
 // What the page's own tests and benchmark read and do, on `window`: the run's state (and all it
 // writes, when asked), a step taken as the reader takes it, the practice's steps, and the console's

@@ -1,6 +1,7 @@
 // @ts-check
 // The page's own words, in Brazilian Portuguese (the programs' language) and in English, for a
 // browser that asks for English first. The programs' texts are theirs and never translated.
+import { signedFactor } from './tree/explain.js';
 
 const rotationNames = {
   en: {
@@ -128,9 +129,9 @@ const en = {
         'not a search tree': () =>
           `not a search tree: ${detail.before} comes before ${detail.after} in the listing (a key on the wrong side)`,
         'never rotates': () =>
-          `not balanced (the balance factor of ${detail.key} is ${detail.factor > 0 ? '+' : '\u2212'}${Math.abs(detail.factor)}), and it is the plain search tree of the keys: the program never rotates`,
+          `not balanced (the balance factor of ${detail.key} is ${signedFactor(detail.factor)}), and it is the plain search tree of the keys: the program never rotates`,
         'not balanced': () =>
-          `not balanced: the balance factor of ${detail.key} is ${detail.factor > 0 ? '+' : '\u2212'}${Math.abs(detail.factor)} (a rotation wrong, or missing)`,
+          `not balanced: the balance factor of ${detail.key} is ${signedFactor(detail.factor)} (a rotation wrong, or missing)`,
         'no rebalancing after removal': () =>
           'the tree with the node taken out and no rebalancing: the rotations on the way back up are missing',
         successor: () =>
@@ -195,7 +196,7 @@ const en = {
       factors.length === 0
         ? 'no node is left on the way back up'
         : `the balance factors (right − left) on the way back up, before any rotation: ${factors
-            .map((f) => `${f.key}: ${f.factor > 0 ? '+' : f.factor < 0 ? '\u2212' : ''}${Math.abs(f.factor)}`)
+            .map((f) => `${f.key}: ${signedFactor(f.factor)}`)
             .join(', ')}`,
     whyPredecessor: 'with two children, the program puts its predecessor there: the largest key of its left subtree',
     whyLeaf: 'it is a leaf: it leaves, and nothing takes its place',
@@ -382,9 +383,9 @@ const ptBR = {
         'not a search tree': () =>
           `não é uma árvore de busca: ${detail.before} vem antes de ${detail.after} na listagem (uma chave do lado errado)`,
         'never rotates': () =>
-          `não está balanceada (o fator de balanceamento de ${detail.key} é ${detail.factor > 0 ? '+' : '\u2212'}${Math.abs(detail.factor)}), e é a árvore de busca simples das chaves: o programa nunca faz rotação`,
+          `não está balanceada (o fator de balanceamento de ${detail.key} é ${signedFactor(detail.factor)}), e é a árvore de busca simples das chaves: o programa nunca faz rotação`,
         'not balanced': () =>
-          `não está balanceada: o fator de balanceamento de ${detail.key} é ${detail.factor > 0 ? '+' : '\u2212'}${Math.abs(detail.factor)} (uma rotação errada, ou que faltou)`,
+          `não está balanceada: o fator de balanceamento de ${detail.key} é ${signedFactor(detail.factor)} (uma rotação errada, ou que faltou)`,
         'no rebalancing after removal': () =>
           'é a árvore com o nó tirado e sem rebalancear: faltam as rotações no caminho de volta',
         successor: () =>
@@ -451,7 +452,7 @@ const ptBR = {
       factors.length === 0
         ? 'não resta nó no caminho de volta'
         : `os fatores de balanceamento (direita − esquerda) no caminho de volta, antes de qualquer rotação: ${factors
-            .map((f) => `${f.key}: ${f.factor > 0 ? '+' : f.factor < 0 ? '\u2212' : ''}${Math.abs(f.factor)}`)
+            .map((f) => `${f.key}: ${signedFactor(f.factor)}`)
             .join(', ')}`,
     whyPredecessor: 'com dois filhos, o programa põe ali o antecessor: a maior chave da subárvore esquerda',
     whyLeaf: 'é uma folha: sai, e nada toma o seu lugar',

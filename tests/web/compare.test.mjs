@@ -13,7 +13,7 @@ const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const page = process.env.PAGE_DIR ?? join(root, 'build', 'web');
 const native = process.env.NATIVE_PROGRAMS ?? join(root, 'build', 'test', 'bin');
 const load = (file) => import(pathToFileURL(join(page, file)).href);
-const { compareOutputs, partsOf, sayComparison } = await load('compare.js');
+const { compareOutputs, partsOf, sayComparison } = await load('compare/compare.js');
 const { wordsFor } = await load('words.js');
 
 const encode = (text) => new TextEncoder().encode(text);

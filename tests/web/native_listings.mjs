@@ -8,7 +8,7 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const page = process.env.PAGE_DIR ?? join(root, 'build', 'web');
 const native = process.env.NATIVE_PROGRAMS ?? join(root, 'build', 'test', 'bin');
-const { ListingReader } = await import(pathToFileURL(join(page, 'listing.js')).href);
+const { ListingReader } = await import(pathToFileURL(join(page, 'dialogue/listing.js')).href);
 
 // Every listing the native avl-insert-remove writes for `keys` inserted, then `removals` removed;
 // with `details`, each listing's details too (as ListingReader gives them).

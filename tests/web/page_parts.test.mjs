@@ -9,15 +9,17 @@ import { expectedShape } from './expected_shape.mjs';
 
 const page = process.env.PAGE_DIR ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'web');
 const load = (file) => import(pathToFileURL(join(page, file)).href);
-const { withoutUnseen } = await load('console_text.js');
-const { TypedInput } = await load('typed_input.js');
-const { WAIT } = await load('wasi_calls.js');
-const { ListingReader, shapeOf, labelOf } = await load('listing.js');
-const { layoutTree, mostDrawn } = await load('layout.js');
-const { svgOf } = await load('drawing.js');
-const { levelsNote } = await load('tree_text.js');
+const { withoutUnseen } = await load('console/console_text.js');
+const { TypedInput } = await load('run/typed_input.js');
+const { WAIT } = await load('run/wasi_calls.js');
+const { ListingReader } = await load('dialogue/listing.js');
+const { shapeOf } = await load('tree/shape.js');
+const { labelOf } = await load('tree/labels.js');
+const { layoutTree, mostDrawn } = await load('tree/layout.js');
+const { svgOf } = await load('tree/drawing.js');
+const { levelsNote } = await load('tree/tree_text.js');
 const { wordsFor } = await load('words.js');
-const { scaleFor, steppedScale, leastScale, mostScale } = await load('tree_zoom.js');
+const { scaleFor, steppedScale, leastScale, mostScale } = await load('steps/tree_zoom.js');
 
 const endOfInputControl = Symbol('the End of input control');
 
@@ -26,7 +28,7 @@ globalThis.window ??= globalThis;
 globalThis.self ??= globalThis;
 globalThis.navigator ??= /** @type {any} */ ({ userAgent: 'Node.js', platform: 'Linux' });
 const { Terminal } = await load('xterm/xterm.js');
-const { ConsoleScreen, terminalOptions } = await load('console_screen.js');
+const { ConsoleScreen, terminalOptions } = await load('console/console_screen.js');
 const consoleOf = (columns = 80, { rows = 24, scrollback = 1000 } = {}) =>
   new ConsoleScreen(new Terminal({ ...terminalOptions, cols: columns, rows, scrollback }));
 // The console's rows as lines, wrapped rows apart, once it has shown all it was given.
@@ -317,7 +319,7 @@ test('the layout gives each empty child place, between the nodes beside it, and 
 // lines typed one by one, or the input given as a file's bytes.
 async function sessionScreen(program, { typed: lines, given = null }) {
   const { readFileSync } = await import('node:fs');
-  const { Session } = await load('session.js');
+  const { Session } = await load('run/session.js');
   const view = {
     screen: consoleOf(80),
     status: () => {},
@@ -365,7 +367,7 @@ test('a session given as a file shows what the same session typed shows, the cou
 
 test('Ctrl-C while the program loads stops it from starting; Enter after the end restarts as the page does', async () => {
   const { readFileSync } = await import('node:fs');
-  const { Session } = await load('session.js');
+  const { Session } = await load('run/session.js');
   let release;
   const loading = new Promise((resolve) => {
     release = resolve;
@@ -398,7 +400,7 @@ test('Ctrl-C while the program loads stops it from starting; Enter after the end
 });
 
 test('a drawing saved as PNG keeps its labels legible, or is not made', async () => {
-  const { pngScale, smallestLabel } = await load('save_and_copy.js');
+  const { pngScale, smallestLabel } = await load('browser/save_and_copy.js');
   const measure = (text) => 8.4 * Array.from(text).length;
   const made = [];
   for (const count of [3, 31, 127, 255, 511, 1023]) {
@@ -428,8 +430,8 @@ test('a drawing saved as PNG keeps its labels legible, or is not made', async ()
 
 test('a descriptor refuses the calls it does not give, and the program says so', async () => {
   const { readFileSync } = await import('node:fs');
-  const { Descriptor } = await load('wasi_calls.js');
-  const { runProgram } = await load('run_loop.js');
+  const { Descriptor } = await load('run/wasi_calls.js');
+  const { runProgram } = await load('run/run_loop.js');
   const module = await WebAssembly.compile(readFileSync(join(page, 'avl-count.wasm')));
   class Keys extends Descriptor {
     read() {
@@ -502,8 +504,8 @@ test('an input with nothing to give has the program wait, and wakes it with the 
 });
 
 test('a line taken in parts of any size gives each byte once, and what was read is kept whole', async () => {
-  const { GivenInput } = await load('given_input.js');
-  const { BytesRead } = await load('bytes_read.js');
+  const { GivenInput } = await load('run/given_input.js');
+  const { BytesRead } = await load('run/bytes_read.js');
   const line = `${'7'.repeat(600)}\u00e7\u{1f680}${'x'.repeat(1500)}`;
   const bytes = new TextEncoder().encode(`${line}\n2\n`);
   for (const size of [1, 3, 511, 512, 513, 4096]) {
@@ -523,8 +525,8 @@ test('a line taken in parts of any size gives each byte once, and what was read 
 
 test('a long run gives the page its turn between slices', async () => {
   const { readFileSync } = await import('node:fs');
-  const { Descriptor } = await load('wasi_calls.js');
-  const { runProgram } = await load('run_loop.js');
+  const { Descriptor } = await load('run/wasi_calls.js');
+  const { runProgram } = await load('run/run_loop.js');
   const module = await WebAssembly.compile(readFileSync(join(page, 'avl-count.wasm')));
   const keys = 200000;
   class Keys extends Descriptor {

@@ -12,9 +12,9 @@
 import { fstatSync, readFileSync, readSync, writeSync } from 'node:fs';
 import { isatty } from 'node:tty';
 import { basename } from 'node:path';
-import { errno, filetype } from '../../web/wasi_defs.js';
-import { Descriptor, WAIT } from '../../web/wasi_calls.js';
-import { runProgram } from '../../web/run_loop.js';
+import { errno, filetype } from '../../web/run/wasi_defs.js';
+import { Descriptor, WAIT } from '../../web/run/wasi_calls.js';
+import { runProgram } from '../../web/run/run_loop.js';
 
 const [program, ...args] = process.argv.slice(2);
 const feed = process.env.TEST_WASM_FEED ?? 'whole';

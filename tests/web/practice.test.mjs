@@ -9,9 +9,9 @@ import { nativeBalanced, step } from './native_listings.mjs';
 
 const page = process.env.PAGE_DIR ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'web');
 const load = (file) => import(pathToFileURL(join(page, file)).href);
-const practice = await load('practice.js');
-const { shapeOf } = await load('listing.js');
-const { practiceOfFragment, practiceFragment } = await load('link.js');
+const practice = await load('exercise/answers.js');
+const { shapeOf } = await load('tree/shape.js');
+const { practiceOfFragment, practiceFragment } = await load('dialogue/link.js');
 
 // Each empty place under `nodes` (a listing): under a node, on a side with no child; or the empty
 // tree's root.

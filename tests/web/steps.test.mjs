@@ -9,12 +9,13 @@ import { fileURLToPath, pathToFileURL } from 'node:url';
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const page = process.env.PAGE_DIR ?? join(root, 'build', 'web');
 const load = (file) => import(pathToFileURL(join(page, file)).href);
-const { changesBetween, filledUpTo, heightsOf, preorderOf } = await load('changes.js');
-const { linkFragment, longestLinkInput, sessionOfFragment } = await load('link.js');
-const { describeStep } = await load('captions.js');
+const { changesBetween, filledUpTo, preorderOf } = await load('tree/changes.js');
+const { heightsOf } = await load('tree/explain.js');
+const { linkFragment, longestLinkInput, sessionOfFragment } = await load('dialogue/link.js');
+const { describeStep } = await load('steps/captions.js');
 const { wordsFor } = await load('words.js');
-const { StepNavigator } = await load('step_navigator.js');
-const { Steps } = await load('steps.js');
+const { StepNavigator } = await load('steps/step_navigator.js');
+const { Steps } = await load('steps/steps.js');
 const { nativeListings, step } = await import('./native_listings.mjs');
 
 test('what changed: the key, the count, the nodes moved and each rotation, at its node', () => {
@@ -391,7 +392,7 @@ test('a replay that no step wants any more is stopped; one still wanted goes on'
 
 test("a replay stopped while the program runs ends at the program's next suspension", async () => {
   const { readFileSync } = await import('node:fs');
-  const { replay } = await load('replay.js');
+  const { replay } = await load('run/replay.js');
   const module = await WebAssembly.compile(readFileSync(join(page, 'avl-count.wasm')));
   const keys = 500000;
   const text = new TextEncoder().encode(`${keys}\n${Array.from({ length: keys }, (_, i) => i).join('\n')}\n`);

@@ -8,7 +8,7 @@
 // What is held grows with the tree, not with the session: the newest tree whole, each removal's
 // tree as its edits from the one before (listing_edits.js), and within a budget of nodes, trees
 // kept whole to start from (one every `spacing` nodes of edits made good) and trees replayed.
-import { changesBetween, filledUpTo, preorderOf } from './changes.js';
+import { changesBetween, filledUpTo, preorderOf } from '../tree/changes.js';
 import { applyEdits, editsBetween } from './listing_edits.js';
 
 // A removal's tree is made again from a whole tree at most a tenth of the budget's nodes of

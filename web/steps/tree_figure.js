@@ -3,11 +3,11 @@
 // numbers the reader chose to see on each node, the step's caption, the tree's title, what was
 // left out, the text version, the announcement, and the glide from the tree drawn before.
 import { describeStep } from './captions.js';
-import { heightsOf } from './changes.js';
-import { svgOf } from './drawing.js';
+import { heightsOf, signedFactor } from '../tree/explain.js';
+import { svgOf } from '../tree/drawing.js';
 import { glide } from './glide.js';
-import { layoutTree } from './layout.js';
-import { levelsNote, treeDescription, treeTitle } from './tree_text.js';
+import { layoutTree } from '../tree/layout.js';
+import { levelsNote, treeDescription, treeTitle } from '../tree/tree_text.js';
 import { TreeZoom } from './tree_zoom.js';
 
 export class TreeFigure {
@@ -71,7 +71,7 @@ export class TreeFigure {
     const chosen = this.onEachNode.value;
     if (chosen === 'height' || chosen === 'balance') {
       const { height, balance } = heightsOf(step.nodes);
-      return chosen === 'height' ? height : balance.map((b) => (b > 0 ? `+${b}` : String(b)));
+      return chosen === 'height' ? height : balance.map(signedFactor);
     }
     return chosen === 'order' ? (step.numbers ?? null) : null;
   }

@@ -9,33 +9,9 @@
 // the empty tree (parent null, side null). Nodes are named by their keys (AVL) or by their number in
 // pre-order (the perfectly balanced tree, whose values may repeat). A rotation is { kind, at }, as
 // changes.js names it.
-import { changesBetween, heightsOf, preorderOf } from './changes.js';
-import { shapeOf } from './listing.js';
-
-const less = (a, b) => Number(a) < Number(b);
-
-// The way from the root of `nodes` (a listing) to `key`: each node passed, and which way the key
-// went there ('left', 'right', or 'here' where it is found); and where it ends: `found`, the node
-// holding the key (an index, or -1), or `place`, the empty place where it would be put.
-export function pathTo(nodes, key) {
-  const { root, left, right } = shapeOf(nodes);
-  const steps = [];
-  let parent = null;
-  let side = null;
-  for (let i = root; i >= 0;) {
-    const here = nodes[i].key;
-    if (here === key) {
-      steps.push({ key: here, went: 'here' });
-      return { steps, found: i, place: null };
-    }
-    const went = less(key, here) ? 'left' : 'right';
-    steps.push({ key: here, went });
-    parent = here;
-    side = went;
-    i = went === 'left' ? left[i] : right[i];
-  }
-  return { steps, found: -1, place: { parent, side } };
-}
+import { changesBetween, preorderOf } from '../tree/changes.js';
+import { factorsAlong, pathTo, unlinkedTree, withLeaf } from '../tree/explain.js';
+import { shapeOf } from '../tree/shape.js';
 
 const samePlace = (a, b) => a.parent === b.parent && a.side === b.side;
 
@@ -74,45 +50,10 @@ export function checkRotation(rotations, index, given) {
   return { right, why: right ? null : { balance: true } };
 }
 
-// The balance factor of each node on the way to `key` in `nodes`, deepest first.
-function factorsAlong(nodes, key) {
-  const { balance } = heightsOf(nodes);
-  const at = new Map(nodes.map((n, i) => [n.key, i]));
-  return pathTo(nodes, key)
-    .steps.map((step) => ({ key: step.key, factor: balance[at.get(step.key)] }))
-    .reverse();
-}
-
-// The tree `nodes` with `key` put in its empty place as a leaf, before any rotation: what the
-// factors of an insertion are read on.
-export function withLeaf(nodes, key) {
-  const path = pathTo(nodes, key);
-  if (path.found >= 0) {
-    return nodes;
-  }
-  const depth = path.steps.length;
-  const at = nodes.findIndex((n) => less(key, n.key));
-  const leaf = { key, count: 1, depth };
-  return at < 0 ? [...nodes, leaf] : [...nodes.slice(0, at), leaf, ...nodes.slice(at)];
-}
-
 // The factors along the way of an insertion of `key` into `before`, the key a leaf (deepest first,
 // the leaf's own left out).
 export function insertionFactors(before, key) {
   return factorsAlong(withLeaf(before, key), key).slice(1);
-}
-
-// The in-order range of the subtree of node `i`, as indices into the listing.
-function subtreeRange(shape, i) {
-  let from = i;
-  while (shape.left[from] >= 0) {
-    from = shape.left[from];
-  }
-  let to = i;
-  while (shape.right[to] >= 0) {
-    to = shape.right[to];
-  }
-  return { from, to };
 }
 
 // A removal of `key` from `before`, the program's tree becoming `after`: whether the key is absent;
@@ -122,9 +63,10 @@ function subtreeRange(shape, i) {
 // unlinked, before any rotation, with the factors along the way (what a wrong rotation is
 // explained by).
 export function removalAnswers(before, after, key) {
-  const path = pathTo(before, key);
   const rotations = changesBetween(before, after).rotations;
-  if (path.found < 0) {
+  const unlinked = unlinkedTree(before, key);
+  const { path, children, takes, predecessor, successor } = unlinked;
+  if (!unlinked.found) {
     return {
       path,
       absent: true,
@@ -133,51 +75,30 @@ export function removalAnswers(before, after, key) {
       candidates: [],
       rotations,
       factors: [],
-      successor: null,
+      successor,
       unlinked: before,
     };
   }
   const shape = shapeOf(before);
   const i = path.found;
-  const [l, r] = [shape.left[i], shape.right[i]];
-  const predecessor = l >= 0 ? before[subtreeRange(shape, l).to] : null;
-  const successor = r >= 0 ? before[subtreeRange(shape, r).from] : null;
-  let takes = null;
-  let unlinked;
-  let leaves = i; // the node that leaves the tree
-  const lift = (range) => before.map((n, k) => (k >= range.from && k <= range.to ? { ...n, depth: n.depth - 1 } : n));
-  if (l >= 0 && r >= 0) {
-    // The predecessor's node leaves, its key (and count) put in the node removed.
-    takes = predecessor.key;
-    leaves = subtreeRange(shape, l).to;
-    const below = shape.left[leaves];
-    const lifted = below >= 0 ? lift(subtreeRange(shape, below)) : before;
-    unlinked = lifted.map((n, k) => (k === i ? { ...n, key: predecessor.key, count: predecessor.count } : n));
-    unlinked.splice(leaves, 1);
-  } else {
-    const child = l >= 0 ? l : r;
-    takes = child >= 0 ? before[child].key : null;
-    unlinked = (child >= 0 ? lift(subtreeRange(shape, child)) : before).filter((_, k) => k !== i);
-  }
-  const candidates = [...new Set([l, r].filter((c) => c >= 0).map((c) => before[c].key))];
-  for (const near of [predecessor, successor]) {
-    if (near && !candidates.includes(near.key)) {
-      candidates.push(near.key);
-    }
-  }
-  // The factors from the node above the one that left, up to the root.
-  const above = shape.parent[leaves];
-  const aboveKey = above < 0 ? null : above === i ? predecessor.key : before[above].key;
+  // The children, then the predecessor and the successor, each once.
+  const candidates = [
+    ...new Set([
+      ...[shape.left[i], shape.right[i]].filter((c) => c >= 0).map((c) => before[c].key),
+      ...[predecessor, successor].filter((k) => k !== null),
+    ]),
+  ];
   return {
     path,
     absent: false,
     takes,
-    children: [l, r].filter((c) => c >= 0).length,
+    children,
     candidates,
     rotations,
-    factors: aboveKey === null ? [] : factorsAlong(unlinked, aboveKey),
-    successor: successor?.key ?? null,
-    unlinked,
+    // The factors from the node above the one that left, up to the root.
+    factors: unlinked.above === null ? [] : factorsAlong(unlinked.nodes, unlinked.above),
+    successor,
+    unlinked: unlinked.nodes,
   };
 }
 

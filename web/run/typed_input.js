@@ -11,8 +11,8 @@
 // the same way: `take` gives the bytes of one line at most, an empty array at the end of the
 // input, or WAIT when no line is there yet, and `arrival()` is kept once `take` has something else
 // to give; `prompted()` says that the program has written a prompt.
-import { caret, csiEnd } from './console_text.js';
-import { LineEditor } from './line_editor.js';
+import { caret, csiEnd } from '../console/console_text.js';
+import { LineEditor } from '../console/line_editor.js';
 import { encodeText } from './text_codecs.js';
 import { WAIT } from './wasi_calls.js';
 

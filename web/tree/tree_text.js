@@ -1,7 +1,8 @@
 // @ts-check
 // A tree in words, for whoever cannot see the drawing: a short sentence on it (its size and
 // root), what the layout left out, and the text version, each node with its children.
-import { preorder, spokenLabel } from './listing.js';
+import { preorder } from './shape.js';
+import { spokenLabel } from './labels.js';
 
 export function treeTitle(nodes, kind, layout, words) {
   return words.treeTitle(nodes.length, layout.root >= 0 ? spokenLabel(nodes[layout.root], kind, words) : '');

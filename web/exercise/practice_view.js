@@ -4,15 +4,16 @@
 // the keys so far, as the steps are). An insertion asks where the key goes and the rotation, if
 // any; a removal, what takes the removed key's place and each rotation on the way up; a value of
 // the perfectly balanced tree, its place. practice.js checks the answers and says why one is wrong.
-import { describeStep } from './captions.js';
-import { changesBetween, filledUpTo, preorderOf } from './changes.js';
-import { svgOf } from './drawing.js';
-import { layoutTree } from './layout.js';
-import { keysOf, practiceFragment } from './link.js';
-import { labelOf } from './listing.js';
-import * as practice from './practice.js';
-import { programs } from './programs.js';
-import { replay } from './replay.js';
+import { describeStep } from '../steps/captions.js';
+import { changesBetween, filledUpTo, preorderOf } from '../tree/changes.js';
+import { svgOf } from '../tree/drawing.js';
+import { layoutTree } from '../tree/layout.js';
+import { keysOf, practiceFragment } from '../dialogue/link.js';
+import { labelOf } from '../tree/labels.js';
+import { withLeaf } from '../tree/explain.js';
+import * as practice from './answers.js';
+import { programs } from '../dialogue/programs.js';
+import { replay } from '../run/replay.js';
 
 const encoder = new TextEncoder();
 const slotRadius = 12; // an empty place's target: 24 pixels across
@@ -351,7 +352,7 @@ export class PracticeView {
       const first = question.index === 0;
       this.e.question.textContent =
         step.what === 'insert' ? this.w.balance(step.key) : this.w.rotationAfter(step.key, first);
-      nodes = step.what === 'insert' ? practice.withLeaf(before, step.key) : a.unlinked;
+      nodes = step.what === 'insert' ? withLeaf(before, step.key) : a.unlinked;
       if (step.what === 'insert') {
         marks.set(step.key, ['new']);
       }

@@ -4,7 +4,8 @@
 // SVG, tree_text.js says it in words). Each node is as wide as its label and the nodes stand in the
 // tree's order, each in a column of its own, so that keys read left to right in order and no label
 // is cut, shrunk or drawn over another: a wide tree is wider than the page, and scrolls.
-import { labelOf, shapeOf } from './listing.js';
+import { labelOf } from './labels.js';
+import { shapeOf } from './shape.js';
 
 export const mostDrawn = 1023; // a tree of ten full levels; beyond, the top levels are laid out
 export const labelSize = 14; // CSS pixels

@@ -3,7 +3,7 @@
 // drawing: the caption a student reads ("tree 3 of 3: after inserting 3 — single left rotation at
 // 1; moved: 1, 2."), the classes of the nodes that changed, and the name of each rotation, to be
 // written under the node where it was made. A pure function of the step (steps.js) and the words.
-import { spokenValue } from './listing.js';
+import { spokenValue } from '../tree/labels.js';
 
 // For `step` of `count`, with `words` (words.js): `caption`, `marks` (a map from a node's id to its
 // classes: new, raised, pivot, took, moved) and `notes` (a map from a node's id to a rotation's name).

@@ -2,15 +2,14 @@
 // One session at the page's console: the program chosen, run with what is typed (or a file's
 // bytes) as its input and the console as its output; its listings read as they come; its status
 // said in words, and its failures too. Nothing here touches the page: `view` shows what happens.
-import { caret } from './console_text.js';
+import { caret } from '../console/console_text.js';
 import { BytesRead } from './bytes_read.js';
 import { GivenInput } from './given_input.js';
 import { TypedInput } from './typed_input.js';
-import { ListingReader } from './listing.js';
-import { programs } from './programs.js';
+import { ListingReader } from '../dialogue/listing.js';
+import { programs } from '../dialogue/programs.js';
 import { runProgram } from './run_loop.js';
 import { runStreams } from './run_streams.js';
-import { wordsFor } from './words.js';
 
 const withNote = (run, text) => (run.note ? `${run.note} ${text}` : text);
 
@@ -22,7 +21,7 @@ export class Session {
   // status(text), started(run) for each run that begins, and restart(name), which starts a
   // program again as the page starts it. `modules`, the programs' (program_modules.js); `words`,
   // the page's words in the reader's language.
-  constructor(view, modules, words = wordsFor('en')) {
+  constructor(view, modules, words) {
     this.view = view;
     this.modules = modules;
     this.words = words;

@@ -3,7 +3,7 @@
 // and → on the drawing). The view follows the newest tree until the reader steps back
 // (step_navigator.js keeps where the reader stands); each step is worked out (steps.js) and drawn
 // (tree_figure.js).
-import { mostDrawn } from './layout.js';
+import { mostDrawn } from '../tree/layout.js';
 import { StepNavigator } from './step_navigator.js';
 import { Steps } from './steps.js';
 import { TreeFigure } from './tree_figure.js';

@@ -2,7 +2,7 @@
 // The page's console: xterm.js, sized to the page, with the keys as at a terminal where the
 // browser has its own use for them; what it shows is its `screen` (console_screen.js).
 import { ConsoleScreen, terminalOptions } from './console_screen.js';
-import { Terminal } from './xterm/xterm.js';
+import { Terminal } from '../xterm/xterm.js';
 
 export const fontFamily = 'ui-monospace, monospace';
 // The windows in which the tree stands beside the console, as page.css lays them out: a wide one,

@@ -1,7 +1,7 @@
 // @ts-check
 // What the page hands out: text onto the clipboard, a file to save, and the tree's drawing as a
 // file of its own, SVG or PNG.
-import { labelSize } from './layout.js';
+import { labelSize } from '../tree/layout.js';
 
 // Text onto the clipboard: the asynchronous clipboard where the browser offers it, else a copy
 // from a selected text area. True when copied.

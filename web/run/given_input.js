@@ -1,7 +1,7 @@
 // @ts-check
 // A file's bytes (or a link's session) as a program's standard input; see typed_input.js for what
 // both inputs of a run answer.
-import { caret } from './console_text.js';
+import { caret } from '../console/console_text.js';
 import { Utf8Stream } from './text_codecs.js';
 
 // Input given whole, read as `program < file` reads it: a line at a time. Keys are not taken. Each

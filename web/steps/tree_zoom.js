@@ -4,7 +4,7 @@
 // its own size, scrolled to what changed. The reader may zoom in and out (the buttons, + and − on
 // the drawing, Ctrl and the wheel, two fingers), never below labels of 12 pixels, or fit the whole
 // tree to the box whatever the size of its labels, which the zoom's note then says.
-import { labelSize } from './layout.js';
+import { labelSize } from '../tree/layout.js';
 
 export const smallestLabel = 12; // CSS pixels
 export const leastScale = smallestLabel / labelSize;

@@ -2,8 +2,8 @@
 // The listings a program writes when it reads an input to its end, run apart from the console and
 // unseen: the steps of a session run the program again on its first keys. A run that is no longer
 // wanted is stopped at its next suspension, so that it costs nothing more.
-import { ListingReader } from './listing.js';
-import { programs } from './programs.js';
+import { ListingReader } from '../dialogue/listing.js';
+import { programs } from '../dialogue/programs.js';
 import { runProgram } from './run_loop.js';
 import { Utf8Stream } from './text_codecs.js';
 import { Descriptor } from './wasi_calls.js';

@@ -2,7 +2,7 @@
 // Each node of a new drawing glides from where it stood in the drawing before to its place now; a
 // new node fades in, and a node that left the tree fades out where it stood. Edges follow their
 // nodes. Nothing moves under prefers-reduced-motion.
-import { labelSize } from './layout.js';
+import { labelSize } from '../tree/layout.js';
 
 const glideMs = 400;
 const svgNamespace = 'http://www.w3.org/2000/svg';

@@ -5,7 +5,7 @@
 // session's run (`current()`), each prompt followed by the line the program reads for it, where the
 // input shows it. What the run writes is let go but for its length and its end, and the whole of it
 // when the run was asked to keep it (`run.output` not null).
-import { indexWithEscapes } from './console_text.js';
+import { indexWithEscapes } from '../console/console_text.js';
 import { Utf8Stream } from './text_codecs.js';
 import { Descriptor, WAIT } from './wasi_calls.js';
 import { filetype } from './wasi_defs.js';

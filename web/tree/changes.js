@@ -2,25 +2,8 @@
 // What changed between two trees of a session, read from their listings alone: which key came or
 // went, whose count rose, which nodes moved, and the rotations that moved them. The page keeps no
 // tree of its own; it compares the shapes the program printed (who is whose parent, on which side).
-// Also the numbers a reader may ask to see on each node: its height, its balance factor, and, for
-// the perfectly balanced tree, the order in which its value was read.
-import { preorder, shapeOf } from './listing.js';
-
-// Each node's height (a leaf's is 1) and balance factor (the right subtree's height minus the
-// left's), from the shape.
-export function heightsOf(nodes) {
-  const { left, right, order } = shapeOf(nodes);
-  const height = nodes.map(() => 0);
-  const balance = nodes.map(() => 0);
-  // Children before parents: breadth-first order, reversed.
-  const of = (i) => (i >= 0 ? height[i] : 0);
-  for (let k = order.length - 1; k >= 0; k--) {
-    const i = order[k];
-    height[i] = 1 + Math.max(of(left[i]), of(right[i]));
-    balance[i] = of(right[i]) - of(left[i]);
-  }
-  return { height, balance };
-}
+// Also, for the perfectly balanced tree, the order in which its values were read.
+import { linksOf, preorder, shapeOf } from './shape.js';
 
 // For each node of a listing, its number in pre-order (1 for the root, then the left subtree, then
 // the right): the order in which the perfectly balanced tree reads its values.
@@ -39,33 +22,19 @@ export function filledUpTo(nodes, count, numbers = preorderOf(nodes)) {
   return nodes.filter((_, i) => numbers[i] <= count);
 }
 
-// Each node's parent and side, by the nodes' names (`ids`): parent null for the root.
-function links(nodes, ids) {
-  const { root, left, right, parent, depth } = shapeOf(nodes);
-  const at = new Map();
-  for (let i = 0; i < nodes.length; i++) {
-    if (ids[i] === null) {
-      continue;
-    }
-    const p = parent[i];
-    at.set(ids[i], {
-      parent: p >= 0 ? ids[p] : null,
-      side: p < 0 ? null : left[p] === i ? 'left' : 'right',
-      left: left[i] >= 0 ? ids[left[i]] : null,
-      right: right[i] >= 0 ? ids[right[i]] : null,
-      depth: depth[i],
-    });
-  }
-  return { root: root >= 0 ? ids[root] : null, at };
-}
-
 // The changes from the AVL tree `before` to `after`, each a listing (nodes with key and count).
 // Gives `inserted` and `removed` (a key or null), `raised` (the key whose count rose, or null),
 // `tookPlace` (when a removed key had two children: the predecessor's key, which took its node),
 // `moved` (the keys with another parent or side) and `rotations`, in the order they happened
 // (deepest first), each { kind: 'right' | 'left' | 'left-right' | 'right-left', at: key }: a single
-// rotation to the right or left, or a double one, at the node that was out of balance.
+// rotation to the right or left, or a double one, at the node that was out of balance. Two trees
+// that cannot be two listings of one AVL program's run (a key listed twice, as in a balanced tree
+// of characters) have no such changes: `unrelated` says so, and nothing else is said of them.
 export function changesBetween(before, after) {
+  const distinct = (nodes) => new Set(nodes.map((n) => n.key)).size === nodes.length;
+  if (!distinct(before) || !distinct(after)) {
+    return { inserted: null, removed: null, raised: null, tookPlace: null, moved: [], rotations: [], unrelated: true };
+  }
   const keysAfter = new Map(after.map((n, i) => [n.key, i]));
   const keysBefore = new Map(before.map((n, i) => [n.key, i]));
   const inserted = after.find((n) => !keysBefore.has(n.key))?.key ?? null;
@@ -85,11 +54,8 @@ export function changesBetween(before, after) {
       idsBefore[removedAt - 1] = null;
     }
   }
-  const was = links(before, idsBefore);
-  const is = links(
-    after,
-    after.map((n) => n.key),
-  );
+  const was = linksOf(before, idsBefore);
+  const is = linksOf(after);
 
   const moved = [];
   for (const [id, now] of is.at) {
@@ -142,5 +108,5 @@ export function changesBetween(before, after) {
     }
   }
   rotations.reverse();
-  return { inserted, removed, raised, tookPlace, moved, rotations };
+  return { inserted, removed, raised, tookPlace, moved, rotations, unrelated: false };
 }

@@ -6,10 +6,10 @@
 // plain search tree of the keys, never rotated), removed without rebalancing, or with the successor
 // where this program takes the predecessor, or balanced but another tree. Works on bytes alone, in
 // the page and under Node (compare.mjs).
-import { changesBetween, heightsOf } from './changes.js';
-import { shapeOf } from './listing.js';
-import { removalAnswers, withLeaf } from './practice.js';
-import { absentKey, avlNodeLine, countPrompts, keyPrompt, removalPrompt, valuePrompt } from './prompts.js';
+import { changesBetween } from '../tree/changes.js';
+import { heightsOf, isAbove, plainTree, unlinkedTree } from '../tree/explain.js';
+import { linksOf, shapeOf } from '../tree/shape.js';
+import { absentKey, avlNodeLine, countPrompts, keyPrompt, removalPrompt, valuePrompt } from '../dialogue/prompts.js';
 
 const utf8 = new TextDecoder('utf-8');
 const escapeRegExp = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
@@ -122,24 +122,12 @@ function lineAround(text, offset) {
 // Where two trees (listings) differ, by key: missing from theirs, extra in theirs, another count,
 // another parent or side.
 function treeDifferences(ours, theirs) {
-  const linksOf = (nodes) => {
-    const { left, parent } = shapeOf(nodes);
-    return new Map(
-      nodes.map((n, i) => [
-        n.key,
-        {
-          count: n.count,
-          parent: parent[i] >= 0 ? nodes[parent[i]].key : null,
-          side: parent[i] < 0 ? null : left[parent[i]] === i ? 'left' : 'right',
-        },
-      ]),
-    );
-  };
-  const a = linksOf(ours);
-  const b = linksOf(theirs);
+  const count = (nodes) => new Map(nodes.map((n) => [n.key, n.count]));
+  const [a, b] = [linksOf(ours).at, linksOf(theirs).at];
+  const [ca, cb] = [count(ours), count(theirs)];
   const missing = [...a.keys()].filter((k) => !b.has(k));
   const extra = [...b.keys()].filter((k) => !a.has(k));
-  const counts = [...a.keys()].filter((k) => b.has(k) && a.get(k).count !== b.get(k).count);
+  const counts = [...a.keys()].filter((k) => b.has(k) && ca.get(k) !== cb.get(k));
   const placed = [...a.keys()].filter(
     (k) => b.has(k) && (a.get(k).parent !== b.get(k).parent || a.get(k).side !== b.get(k).side),
   );
@@ -148,17 +136,6 @@ function treeDifferences(ours, theirs) {
 
 const sameTree = (a, b) =>
   a.length === b.length && a.every((n, i) => n.key === b[i].key && n.depth === b[i].depth && n.count === b[i].count);
-
-// The plain search tree of `keys` inserted in order, no rotation ever: what a program that never
-// rebalances lists.
-export function plainTree(keys) {
-  let nodes = [];
-  for (const key of keys) {
-    const at = nodes.findIndex((n) => n.key === key);
-    nodes = at >= 0 ? nodes.map((n, i) => (i === at ? { ...n, count: n.count + 1 } : n)) : withLeaf(nodes, key);
-  }
-  return nodes;
-}
 
 // What their tree, at a listing where it differs from ours, says of their algorithm. `before` is
 // our tree before the removal the listing follows (or null), `removed` that key; `inserted`, the
@@ -193,26 +170,16 @@ export function diagnose(ours, theirs, { before = null, removed = null, inserted
   const { order: breadth } = shapeOf(theirs);
   const leaning = [...breadth].reverse().find((i) => Math.abs(balance[i]) >= 2);
   if (before && removed !== null) {
-    const answers = removalAnswers(before, ours, removed);
-    if (sameTree(theirs, answers.unlinked)) {
+    const unlinked = unlinkedTree(before, removed);
+    if (sameTree(theirs, unlinked.nodes)) {
       return { ...result, verdict: 'no rebalancing after removal', detail: null };
     }
     // The predecessor takes the removed node, so it stands above the successor, however the tree
     // rotates after (a rotation keeps the node it makes a child on the same side); with the
     // successor taken, the successor stands above the predecessor.
-    if (answers.children === 2 && answers.successor !== null) {
-      const above = (nodes, high, low) => {
-        const { parent } = shapeOf(nodes);
-        const at = new Map(nodes.map((n, i) => [n.key, i]));
-        for (let i = parent[at.get(low) ?? -1] ?? -1; i >= 0; i = parent[i]) {
-          if (nodes[i].key === high) {
-            return true;
-          }
-        }
-        return false;
-      };
-      const [p, q] = [answers.takes, answers.successor];
-      if (above(theirs, q, p) && !above(ours, q, p)) {
+    if (unlinked.children === 2) {
+      const [p, q] = [unlinked.predecessor, unlinked.successor];
+      if (isAbove(theirs, q, p) && !isAbove(ours, q, p)) {
         return { ...result, verdict: 'successor', detail: { predecessor: p, successor: q } };
       }
     }

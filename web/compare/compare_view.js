@@ -5,11 +5,11 @@
 // (compare.js), in a table that saves as CSV, and the first that differs is shown whole, with both
 // trees drawn side by side where a listing differs, the nodes that differ marked.
 import { compareOutputs, csvRow, sayComparison, tableRow } from './compare.js';
-import { heightsOf } from './changes.js';
-import { svgOf } from './drawing.js';
-import { layoutTree } from './layout.js';
-import { programs } from './programs.js';
-import { outputOf } from './replay.js';
+import { heightsOf, signedFactor } from '../tree/explain.js';
+import { svgOf } from '../tree/drawing.js';
+import { layoutTree } from '../tree/layout.js';
+import { programs } from '../dialogue/programs.js';
+import { outputOf } from '../run/replay.js';
 
 export class CompareView {
   // `elements`: the section's parts by name (see index.html); `modules` (program_modules.js);
@@ -134,9 +134,7 @@ export class CompareView {
     const kind = programs[this.program];
     // Where their tree is out of balance, each node's balance factor beside it, in both drawings.
     const factors = (nodes) =>
-      t.verdict === 'not balanced' || t.verdict === 'never rotates'
-        ? heightsOf(nodes).balance.map((b) => (b > 0 ? `+${b}` : b < 0 ? `\u2212${-b}` : '0'))
-        : null;
+      t.verdict === 'not balanced' || t.verdict === 'never rotates' ? heightsOf(nodes).balance.map(signedFactor) : null;
     const draw = (element, nodes, marks, id) => {
       const layout = layoutTree(nodes, kind, this.measure);
       const title = element.getAttribute('aria-label') ?? '';
