@@ -10,10 +10,9 @@ import { CompareView } from './compare/compare_view.js';
 import { PracticeView } from './exercise/practice_view.js';
 import { ProgramModules } from './run/program_modules.js';
 import { programs } from './dialogue/programs.js';
-import { replay } from './run/replay.js';
+import { treeAfterKeys } from './run/replay.js';
 import { copyText, saveFile, savePng, saveSvg } from './browser/save_and_copy.js';
 import { Session } from './run/session.js';
-import { inputForKeys } from './steps/steps.js';
 import { exposeForTests } from './test_hooks.js';
 import { TreeView } from './steps/tree_view.js';
 import { wordsFor } from './words.js';
@@ -126,9 +125,7 @@ const session = new Session(
     // the count k and those keys.
     started: (run) =>
       view.reset(run.kind, async (k, signal) => {
-        const input = inputForKeys(run.bytesRead.bytes(), k);
-        const [tree] = await replay(await modules.compiled(run.name), run.name, input, signal);
-        return tree ?? [];
+        return treeAfterKeys(await modules.compiled(run.name), run.name, run.bytesRead.bytes(), k, signal);
       }),
   },
   modules,

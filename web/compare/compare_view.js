@@ -138,11 +138,7 @@ export class CompareView {
     const draw = (element, nodes, marks, id) => {
       const layout = layoutTree(nodes, kind, this.measure);
       const title = element.getAttribute('aria-label') ?? '';
-      element.innerHTML = svgOf(layout, { title, marks, onNodes: factors(nodes) }).replaceAll(
-        'tree-title',
-        `${id}-title`,
-      );
-      element.querySelector('svg')?.removeAttribute('aria-describedby');
+      element.innerHTML = svgOf(layout, { title, marks, onNodes: factors(nodes), idPrefix: id });
     };
     const marked = (names) => new Map(Object.entries(names).flatMap(([mark, keys]) => keys.map((k) => [k, [mark]])));
     const leaning = t.detail?.factor !== undefined ? [t.detail.key] : [];

@@ -35,6 +35,36 @@ export async function replay(module, name, input, signal) {
   return listings;
 }
 
+// The input that makes a program list the tree after its first `k` keys: the count k, then the
+// first k key lines of `given` (the bytes the program read: the count line, then the keys), each
+// exactly as it was read.
+export function inputForKeys(given, k) {
+  let end = given.indexOf(10);
+  if (end < 0) {
+    return new TextEncoder().encode(`${k}\n`);
+  }
+  const from = end + 1;
+  for (let line = 0; line < k && end >= 0; line++) {
+    end = given.indexOf(10, end + 1);
+  }
+  const keys = given.subarray(from, end < 0 ? given.length : end + 1);
+  const count = new TextEncoder().encode(`${k}\n`);
+  const input = new Uint8Array(count.length + keys.length);
+  input.set(count);
+  input.set(keys, count.length);
+  return input;
+}
+
+// The tree that `module` (the compiled program `name`) lists after the first `k` keys of `given`
+// (see inputForKeys): a promise, stopped as replay is.
+export async function treeAfterKeys(module, name, given, k, signal) {
+  if (k === 0) {
+    return [];
+  }
+  const [tree] = await replay(module, name, inputForKeys(given, k), signal);
+  return tree ?? [];
+}
+
 // All that `module` (the compiled program `name`) writes when it reads `input` (bytes) to its end, as
 // `program < file > output 2> errors`: a promise of { status, output (bytes), errors (text) }.
 export async function outputOf(module, name, input) {

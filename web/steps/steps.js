@@ -197,23 +197,3 @@ export class Steps {
     };
   }
 }
-
-// The input that makes a program list the tree after its first `k` keys: the count k, then the
-// first k key lines of `given` (the bytes the program read: the count line, then the keys), each
-// exactly as it was read.
-export function inputForKeys(given, k) {
-  let end = given.indexOf(10);
-  if (end < 0) {
-    return new TextEncoder().encode(`${k}\n`);
-  }
-  const from = end + 1;
-  for (let line = 0; line < k && end >= 0; line++) {
-    end = given.indexOf(10, end + 1);
-  }
-  const keys = given.subarray(from, end < 0 ? given.length : end + 1);
-  const count = new TextEncoder().encode(`${k}\n`);
-  const input = new Uint8Array(count.length + keys.length);
-  input.set(count);
-  input.set(keys, count.length);
-  return input;
-}

@@ -91,7 +91,7 @@ export class TreeFigure {
     const { caption, marks, notes } = describeStep(step, count, this.words);
     const layout = layoutTree(nodes, kind, this.measure, { ids, notes });
     const title = treeTitle(nodes, kind, layout, this.words);
-    const decorations = { title, marks, notes, onNodes: this.numbersOnNodes(step) };
+    const decorations = { title, marks, notes, onNodes: this.numbersOnNodes(step), describedBy: 'tree-text' };
     return {
       step,
       kind,

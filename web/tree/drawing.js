@@ -11,8 +11,21 @@ function escape(text) {
 // The SVG markup of `layout`. Options: `title`, the drawing's accessible name; `marks`, a map from
 // a node's id to its classes; `notes`, a map from a node's id to the word under it (the layout
 // must have made room for the same notes); `onNodes`, the number shown beside each node, by the
-// listing's index, or null.
-export function svgOf(layout, { title = '', marks = new Map(), notes = new Map(), onNodes = null } = {}) {
+// listing's index, or null; `choices`, a map from a node's id to the answer it gives (its
+// `data-choice`); `idPrefix`, which begins the drawing's own ids (its title's), so that several
+// drawings on one page have ids of their own; `describedBy`, the id of what describes it, or null.
+export function svgOf(
+  layout,
+  {
+    title = '',
+    marks = new Map(),
+    notes = new Map(),
+    onNodes = null,
+    choices = null,
+    idPrefix = 'tree',
+    describedBy = null,
+  } = {},
+) {
   const { places, root, width, height } = layout;
   let edges = '';
   let boxes = '';
@@ -45,14 +58,16 @@ export function svgOf(layout, { title = '', marks = new Map(), notes = new Map()
         `${escape(notes.get(place.id))}</text>`;
     }
     boxes +=
-      `<g class="${classes.join(' ')}" data-id="${id}">` +
+      `<g class="${classes.join(' ')}" data-id="${id}"` +
+      `${choices?.has(place.id) ? ` data-choice="${choices.get(place.id)}"` : ''}>` +
       `<rect x="${x - w / 2}" y="${y - h / 2}" width="${w}" height="${h}" rx="${h / 2}"/>` +
       `<text x="${x}" y="${y}" font-size="${labelSize}">${escape(place.label)}</text>${extra}</g>`;
   });
   return (
     `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" ` +
-    `viewBox="0 0 ${width} ${height}" role="img" aria-labelledby="tree-title" aria-describedby="tree-text">` +
-    `<title id="tree-title">${escape(title)}</title>` +
+    `viewBox="0 0 ${width} ${height}" role="img" aria-labelledby="${idPrefix}-title"` +
+    `${describedBy ? ` aria-describedby="${escape(describedBy)}"` : ''}>` +
+    `<title id="${idPrefix}-title">${escape(title)}</title>` +
     `<g class="edges">${edges}</g>${boxes}</svg>`
   );
 }

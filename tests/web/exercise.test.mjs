@@ -1,0 +1,247 @@
+// The exercise as a state machine, with no browser: the questions in the order they come, the
+// first-try flags and the report; late results and stale clicks left without effect; and the draw
+// of keys, whose seed gives its keys whatever is pressed while it runs. The trees are the native
+// programs' own. Run after the web and test builds.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { nativeBalanced, nativeListings } from './native_listings.mjs';
+
+const page = process.env.PAGE_DIR ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'web');
+const load = (file) => import(pathToFileURL(join(page, file)).href);
+const { initialState, update } = await load('exercise/exercise.js');
+const { reportOf, rightAnswer } = await load('exercise/in_words.js');
+const { drawKeys } = await load('exercise/draw.js');
+const { changesBetween, filledUpTo, preorderOf } = await load('tree/changes.js');
+const { wordsFor } = await load('words.js');
+const words = wordsFor('en');
+
+// The program's trees before and after step `at` of the exercise `x`, as the page asks for them.
+function treesOf(x, at) {
+  if (x.kind === 'balanced') {
+    const whole = nativeBalanced(x.keys);
+    const numbers = preorderOf(whole);
+    return { before: filledUpTo(whole, at, numbers), after: filledUpTo(whole, at + 1, numbers), whole };
+  }
+  if (at < x.keys.length) {
+    const after = (k) => (k === 0 ? [] : nativeListings(x.keys.slice(0, k))[0]);
+    return { before: after(at), after: after(at + 1) };
+  }
+  const listings = nativeListings(x.keys, x.removals);
+  const r = at - x.keys.length;
+  return { before: listings[r], after: listings[r + 1] };
+}
+
+// The answer that is right for the question asked, as the page's buttons give it.
+function rightGiven(x) {
+  const a = x.answers;
+  switch (x.question.type) {
+    case 'place':
+      return a.raised ? { key: x.steps[x.at].key } : { place: a.place };
+    case 'fill':
+      return { place: a.place };
+    case 'takes':
+      return a.absent ? 'absent' : (a.takes ?? 'nothing');
+    default:
+      return a.rotations[x.question.index] ?? { none: true };
+  }
+}
+
+// An exercise begun on `program`, with each step's trees handed in as they come.
+function begun(program, keys, removals = [], unaided = false) {
+  let state = update(initialState(program, words), { type: 'start', keys, removals, unaided, now: 1000 });
+  state = update(state, { type: 'trees', id: state.exercise.id, at: 0, trees: treesOf(state.exercise, 0) });
+  return state;
+}
+
+// `state` with the question asked answered by `given` (or shown, for 'show'), and when the step is
+// done, on to the next one.
+function answered(state, given) {
+  const x = state.exercise;
+  const about = { id: x.id, serial: x.question.serial };
+  let next =
+    given === 'show'
+      ? update(state, { type: 'show', ...about })
+      : update(state, { type: 'answer', ...about, given, label: String(JSON.stringify(given)) });
+  if (next.exercise.question.type === 'done') {
+    next = update(next, { type: 'continue', id: x.id, now: 61000 });
+    const y = next.exercise;
+    if (!y.finished) {
+      next = update(next, { type: 'trees', id: y.id, at: y.at, trees: treesOf(y, y.at) });
+    }
+  }
+  return next;
+}
+
+test('the questions in order, each step right at once, for every kind of step', () => {
+  const cases = [
+    // [program, keys, removals, each question as `type index` for the steps in turn]
+    [
+      'avl-count',
+      ['3', '2', '1', '3'],
+      [],
+      ['place', 'balance 0', 'place', 'balance 0', 'place', 'balance 0', 'place', 'balance 0'],
+    ],
+    [
+      'avl-insert-remove',
+      ['2', '1', '3', '4'],
+      ['1', '9', '2'],
+      // removing 1 makes a rotation (then "no more" is asked); 9 is absent; 2 is then a leaf
+      [
+        ...['place', 'balance 0', 'place', 'balance 0', 'place', 'balance 0', 'place', 'balance 0'],
+        ...['takes', 'rotation 0', 'rotation 1', 'takes', 'takes', 'rotation 0'],
+      ],
+    ],
+    ['balanced-tree', ['a', 'b', 'a'], [], ['fill', 'fill', 'fill']],
+  ];
+  for (const [program, keys, removals, expected] of cases) {
+    let state = begun(program, keys, removals);
+    const asked = [];
+    while (!state.exercise.finished) {
+      const q = state.exercise.question;
+      asked.push(q.index === undefined ? q.type : `${q.type} ${q.index}`);
+      state = answered(state, rightGiven(state.exercise));
+    }
+    assert.deepEqual(asked, expected, `${program} ${keys} ${removals}`);
+    const x = state.exercise;
+    assert.deepEqual(
+      x.steps.map((s) => s.firstTry),
+      x.steps.map(() => true),
+    );
+    assert.equal(x.finished.first, x.steps.length);
+  }
+});
+
+test('a wrong answer, then the right one; an answer shown: not at the first try, and so reported', () => {
+  let state = begun('avl-count', ['3', '2', '1']);
+  const x0 = state.exercise;
+  // 3 into the empty tree: the root. A side of a node that is not there is wrong.
+  state = answered(state, { place: { parent: '3', side: 'left' } });
+  assert.equal(state.exercise.verdict.right, false);
+  assert.equal(state.exercise.question.type, 'place', 'a wrong answer keeps the question');
+  state = answered(state, rightGiven(state.exercise));
+  state = answered(state, rightGiven(state.exercise)); // no rotation
+  state = answered(state, 'show'); // the place of 2 shown
+  assert.equal(state.exercise.verdict.shown, true);
+  state = answered(state, rightGiven(state.exercise));
+  state = answered(state, rightGiven(state.exercise));
+  // 1: a right rotation at 3; a left one is wrong
+  state = answered(state, { kind: 'left', at: '3' });
+  state = answered(state, rightGiven(state.exercise));
+  assert.ok(state.exercise.finished, 'finished');
+  const x = state.exercise;
+  assert.deepEqual(
+    x.steps.map((s) => s.firstTry),
+    [false, false, false],
+  );
+  assert.deepEqual(
+    x.steps.map((s) => s.tries.map((t) => (t.shown ? 'shown' : t.right))),
+    [
+      [false, true, true],
+      ['shown', true],
+      [true, false, true],
+    ],
+  );
+  assert.equal(x.finished.first, 0);
+  assert.equal(x.finished.elapsed, 60000);
+  const report = reportOf(x, words, 'https://example.org/#x').split('\n');
+  assert.equal(report[0], words.practice.reportTitle('avl-count'));
+  assert.equal(report[1], words.practice.reportLink('https://example.org/#x'));
+  assert.equal(report[2], words.practice.done(0, 3, words.practice.time(60000)));
+  const w = words.practice;
+  const shown = w.shown(w.slot('left', '3'));
+  assert.equal(report[5], w.reportStep(2, w.insert('2'), [shown, w.tried('{"none":true}', true)], false));
+  assert.equal(report.length, 8, 'the report ends with a line end');
+  assert.equal(x0.started, 1000);
+});
+
+test('a late result or a stale click changes nothing', () => {
+  let state = begun('avl-count', ['5', '3']);
+  const x = state.exercise;
+  const right = rightGiven(x);
+  const stale = { type: 'answer', id: x.id, serial: x.question.serial, given: right, label: 'stale' };
+  state = update(state, { type: 'answer', id: x.id, serial: x.question.serial, given: right, label: 'first' });
+  assert.equal(state.exercise.question.type, 'balance');
+  // The same button clicked again, once the next question is asked: not an answer to it.
+  assert.equal(update(state, stale), state);
+  // Another exercise's trees, another step's, or this step's again.
+  assert.equal(update(state, { type: 'trees', id: x.id + 1, at: 0, trees: treesOf(x, 0) }), state);
+  assert.equal(update(state, { type: 'trees', id: x.id, at: 1, trees: treesOf(x, 1) }), state);
+  assert.equal(update(state, { type: 'trees', id: x.id, at: 0, trees: treesOf(x, 0) }), state);
+  // An exercise begun again: the old one's trees do not reach it.
+  const again = update(state, { type: 'start', keys: ['9'], removals: [], unaided: false, now: 0 });
+  assert.equal(update(again, { type: 'trees', id: x.id, at: 0, trees: treesOf(x, 0) }).exercise.trees, null);
+  // Another program ends the exercise; the same one keeps it.
+  assert.equal(update(state, { type: 'program', program: 'avl-count' }).exercise, state.exercise);
+  assert.equal(update(state, { type: 'program', program: 'balanced-tree' }).exercise, null);
+});
+
+// The form after each event of `events`, from a state of `program`.
+function formAfter(program, events) {
+  return events.reduce((state, event) => update(state, event), initialState(program, words));
+}
+
+test('a draw: the seed typed, or again a new one; only the last draw asked, for the program chosen, fills the form', () => {
+  const ask = (typedSeed, randomSeed = 7) => ({ type: 'drawAsked', typedSeed, randomSeed });
+  // Pressed twice quickly: the first draw's keys come last, and are not the second seed's.
+  let state = formAfter('avl-count', [ask(''), ask('', 8)]);
+  const [first, second] = [state.serial - 1, state.serial];
+  assert.equal(state.form.seed, '8');
+  state = update(state, { type: 'drawn', id: first, keys: 'of 7', removals: '' });
+  assert.equal(state.form.keys, null, 'the first draw does not fill the form');
+  state = update(state, { type: 'drawn', id: second, keys: 'of 8', removals: '' });
+  assert.deepEqual(state.form, { seed: '8', keys: 'of 8', removals: '' });
+
+  // The seed typed again after a draw from it, here or for another program: the same seed.
+  const cases = [
+    [[ask('42'), { type: 'drawn', id: 1, keys: 'k', removals: '' }, { type: 'seedTyped' }, ask('42', 600456)], '42'],
+    [[ask('42'), { type: 'program', program: 'avl-insert-remove' }, ask('42', 600456)], '42'],
+    // Pressed again, nothing typed: other keys.
+    [[ask('42'), ask('42', 600456)], '600456'],
+    [[ask('no seed', 5)], '5'],
+  ];
+  for (const [events, seed] of cases) {
+    assert.equal(formAfter('avl-count', events).form.seed, seed, JSON.stringify(events));
+  }
+
+  // balanced-tree chosen while avl-count's draw runs: the draw's keys never reach its form.
+  state = formAfter('avl-count', [ask('3'), { type: 'program', program: 'balanced-tree' }]);
+  assert.equal(state.draw, null);
+  assert.equal(update(state, { type: 'drawn', id: 1, keys: '1, 2', removals: '' }), state);
+});
+
+test('the keys a seed draws: the same each time, with every rotation, whatever trees the program gives back', async () => {
+  const treeAfter = async (keys, k) => nativeListings(keys.slice(0, k))[0];
+  const drawn = await drawKeys(42, 'avl-insert-remove', 'avl', treeAfter);
+  assert.deepEqual(await drawKeys(42, 'avl-insert-remove', 'avl', treeAfter), drawn);
+  const keys = drawn.keys.split(', ');
+  assert.equal(new Set(keys).size, 12);
+  const kinds = new Set();
+  keys.forEach((_, k) => {
+    const before = k > 0 ? nativeListings(keys.slice(0, k))[0] : [];
+    for (const r of changesBetween(before, nativeListings(keys.slice(0, k + 1))[0]).rotations) {
+      kinds.add(r.kind);
+    }
+  });
+  assert.equal(kinds.size, 4, `every kind of rotation: ${[...kinds]}`);
+  assert.equal(drawn.removals.split(', ').length, 4);
+  // Trees that are not an AVL program's (a balanced tree of letters, its values repeated) give keys,
+  // not a tab that answers nothing.
+  const letters = async (keys, k) => nativeBalanced(Array.from('aabbaab'.slice(0, Math.min(k, 7))));
+  assert.equal((await drawKeys(42, 'avl-count', 'avl', letters)).keys.split(', ').length, 12);
+});
+
+test('trees with a key listed twice are not two listings of one AVL run: said so, and quickly', () => {
+  const letters = nativeBalanced(Array.from('abacaba'));
+  const fewer = nativeBalanced(Array.from('abacab'));
+  const changes = changesBetween(fewer, letters);
+  assert.equal(changes.unrelated, true);
+  assert.deepEqual(changes.rotations, []);
+  assert.equal(changesBetween(nativeListings(['2', '1'])[0], nativeListings(['2', '1', '3'])[0]).unrelated, false);
+});
+
+test('the right answer named for each question', () => {
+  const state = begun('avl-insert-remove', ['2'], ['2']);
+  assert.equal(rightAnswer(state.exercise, words), words.practice.root);
+});

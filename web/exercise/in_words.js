@@ -1,0 +1,98 @@
+// @ts-check
+// The exercise in words (words.js): a node's and a place's names, what a step asks, the right answer
+// to the question asked, the verdict on the last answer, and the finished exercise's report. Pure:
+// the same exercise, the same words.
+import { labelOf } from '../tree/labels.js';
+
+// A node's name in the answers: its key, or for the perfectly balanced tree its value and its
+// number in pre-order (values may repeat).
+export function nameOf(x, id) {
+  if (x.kind !== 'balanced') {
+    return id;
+  }
+  const node = x.answers.sofar.find((n) => n.id === id);
+  return `${labelOf(node, 'balanced')} (${id})`;
+}
+
+// An empty place in words: the root, or a side of a node.
+export function placeName(x, place, words) {
+  return place.parent === null ? words.practice.root : words.practice.slot(place.side, nameOf(x, place.parent));
+}
+
+// What step `step` asks, in words: "inserir 20".
+export function stepWhat(step, words) {
+  const w = words.practice;
+  return step.what === 'insert'
+    ? w.insert(step.key)
+    : step.what === 'remove'
+      ? w.remove(step.key)
+      : w.fill(step.key, step.number);
+}
+
+// The right answer to the question asked, in words.
+export function rightAnswer(x, words) {
+  const w = words.practice;
+  const a = x.answers;
+  const step = x.steps[x.at];
+  switch (x.question.type) {
+    case 'place':
+      return a.raised ? w.itself(step.key) : placeName(x, a.place, words);
+    case 'fill':
+      return placeName(x, a.place, words);
+    case 'takes':
+      return a.absent ? w.absent(step.key) : a.takes === null ? w.nothing : w.takesPlace(a.takes);
+    default: {
+      const r = a.rotations[x.question.index];
+      return r ? words.rotation(r.kind, r.at) : x.question.index === 0 ? w.noRotation : w.noMoreRotation;
+    }
+  }
+}
+
+// The verdict on the last answer, in words: right, shown, or wrong and (with help) why.
+export function verdictText(x, words) {
+  const w = words.practice;
+  const v = x.verdict;
+  if (!v) {
+    return '';
+  }
+  if (v.right) {
+    return v.shown ? w.answer(v.label) : w.right(v.label);
+  }
+  if (x.unaided) {
+    return w.wrong;
+  }
+  const why = v.why.path
+    ? w.whyPath(v.why.path.steps, x.steps[x.at].key)
+    : v.why.rule
+      ? {
+          predecessor: w.whyPredecessor,
+          leaf: w.whyLeaf,
+          'one child': w.whyOneChild,
+          'not in shape': w.whyNotInShape(x.answers.count),
+          preorder: w.whyPreorder,
+        }[v.why.rule]
+      : w.whyFactors(x.answers.factors);
+  return w.wrongWhy(why);
+}
+
+// The finished exercise's report: its title, its link (`link`), the steps right at the first try
+// and the time, then each step's answers.
+export function reportOf(x, words, link) {
+  const w = words.practice;
+  const time = w.time(x.finished.elapsed);
+  const lines = [
+    w.reportTitle(x.program),
+    w.reportLink(link),
+    w.done(x.finished.first, x.steps.length, time),
+    '',
+    ...x.steps.map((s, i) =>
+      w.reportStep(
+        i + 1,
+        stepWhat(s, words),
+        s.tries.map((t) => (t.shown ? w.shown(t.label) : w.tried(t.label, t.right))),
+        s.firstTry,
+      ),
+    ),
+  ];
+  return `${lines.join('\n')}\n`;
+}
