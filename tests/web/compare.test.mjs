@@ -13,7 +13,8 @@ const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const page = process.env.PAGE_DIR ?? join(root, 'build', 'web');
 const native = process.env.NATIVE_PROGRAMS ?? join(root, 'build', 'test', 'bin');
 const load = (file) => import(pathToFileURL(join(page, file)).href);
-const { compareOutputs, partsOf, sayComparison } = await load('compare/compare.js');
+const { compareOutputs, csvRow, sayComparison } = await load('compare/compare.js');
+const { partsOf } = await load('dialogue/listing.js');
 const { wordsFor } = await load('words.js');
 
 const encode = (text) => new TextEncoder().encode(text);
@@ -171,6 +172,14 @@ test("faulty programs' outputs: each fault told apart, the correct one identical
     ],
     // A fault this input does not reach: the same output.
     ['avl-insert-remove', '3\n2\n1\n3\n3\n\n', 'no rebalancing after removal', null, null],
+    // A chain of 200 keys: its deepest lines over 200 characters, read whole.
+    [
+      'avl-count',
+      `200\n${Array.from({ length: 200 }, (_, i) => i + 1).join('\n')}\n`,
+      'never rotates',
+      'the listing of the keys',
+      'never rotates',
+    ],
   ];
   for (const [program, input, fault, where, verdict] of cases) {
     const ours = nativeOutput(program, input);
@@ -230,6 +239,47 @@ test('a byte off: a blank, CR LF, an accent in a prompt, no final line end; empt
   assert.ok(result.theirs.length < 80, 'a line cut to what shows the difference');
 });
 
+test('what a tree says, and where a difference is: keys missing or as numbers, past our end, after letters of several bytes', () => {
+  const words = wordsFor('en');
+  const input = encode('3\n2\n1\n3\n');
+  const ours = nativeOutput('avl-count', input);
+  const text = decode(ours);
+  const line = (depth, key) => `${' '.repeat(depth)}${key} com 1 ocorrencia(s)\n`;
+  const listing = line(1, 1) + line(0, 2) + line(1, 3);
+  const withListing = (other) => encode(text.replace(listing, other));
+  // A key missing: said so, and which.
+  let result = compareOutputs(ours, withListing(line(1, 1) + line(0, 2)), 'avl', input);
+  assert.equal(result.trees.verdict, 'keys');
+  assert.deepEqual([result.trees.missing, result.trees.extra], [['3'], []]);
+  // 9 and 10: a search tree as numbers, whatever their text's order.
+  const nines = encode('2\n9\n10\n');
+  const nine = nativeOutput('avl-count', nines);
+  const tens = decode(nine).replace(`${line(0, 9)}${line(1, 10)}`, `${line(1, 9)}${line(0, 10)}`);
+  result = compareOutputs(nine, encode(tens), 'avl', nines);
+  assert.equal(result.trees.verdict, 'another balanced tree', sayComparison(result, words).long);
+  // A line more past our end: not identical, and said to be past our end.
+  result = compareOutputs(ours, encode(`${text}\n`), 'avl', input);
+  assert.equal(result.identical, false);
+  assert.equal(result.part, null);
+  assert.equal(result.oursEnded, true);
+  // The column counts characters, and a letter that differs in its second byte is shown whole.
+  const cases = [
+    // [ours, theirs, line, column, what ours shows]
+    ['\u00e9\u00e9a\n', '\u00e9\u00e9b\n', 1, 3, 'a'],
+    ['x\na\u00e9\n', 'x\na\u00e8\n', 2, 2, '\u00e9'],
+    ['\u4e2d\u6587 x\n', '\u4e2d\u6587 y\n', 1, 4, 'x'],
+  ];
+  for (const [a, b, at, column, shown] of cases) {
+    result = compareOutputs(encode(a), encode(b), 'balanced', encode('1\na\n'));
+    assert.deepEqual([result.line, result.column], [at, column], JSON.stringify(a));
+    assert.ok(result.ours.includes(shown), `${JSON.stringify(a)}: ${result.ours}`);
+  }
+});
+
+test('a row of the table: a field with a comma, a quote or a line end quoted, its quotes doubled', () => {
+  assert.equal(csvRow(['plain', 'a,b', 'say "x"', 'two\nlines']), 'plain,"a,b","say ""x""","two\nlines"\r\n');
+});
+
 test('the command line: a line a file, the table, and its statuses', () => {
   const folder = mkdtempSync(join(tmpdir(), 'compare-'));
   const input = '5\n40\n20\n60\n10\n30\n40\n\n';
@@ -259,6 +309,9 @@ test('the command line: a line a file, the table, and its statuses', () => {
       `^${successor.replaceAll('.', '\\.')},difere,"a listagem após remover 40, linha 6, coluna \\d+: 60, o sucessor`,
     ),
   );
+  // 1 when any output differs, however many, and wherever among them.
+  assert.equal(compare('avl-insert-remove', caseFile, successor, successor).status, 1, 'two differ');
+  assert.equal(compare('avl-insert-remove', caseFile, successor, good).status, 1, 'one differs, then one identical');
   run = compare('avl-insert-remove', caseFile, successor);
   assert.match(run.stdout, /Primeira diferença: a listagem após remover 40, linha 6, .*60, o sucessor/);
   assert.equal(compare('quicksort', caseFile, good).status, 2, 'a program unknown');

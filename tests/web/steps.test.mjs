@@ -10,7 +10,7 @@ const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const page = process.env.PAGE_DIR ?? join(root, 'build', 'web');
 const load = (file) => import(pathToFileURL(join(page, file)).href);
 const { changesBetween, filledUpTo, preorderOf } = await load('tree/changes.js');
-const { heightsOf } = await load('tree/explain.js');
+const { heightsOf, rotated, unlinkedTree, withLeaf } = await load('tree/explain.js');
 const { linkFragment, longestLinkInput, sessionOfFragment } = await load('dialogue/link.js');
 const { describeStep } = await load('steps/captions.js');
 const { wordsFor } = await load('words.js');
@@ -92,7 +92,20 @@ test('every order of five keys: a rotation is named exactly where the shape turn
         got.moved.length > 0 ? 1 : 0,
         `${order}, key ${k}: nodes moved, so a rotation`,
       );
+      // The rotation named, of its kind and at its node, turns the tree with the key put as a leaf
+      // into the program's next tree.
+      const turned = got.rotations.reduce((t, r) => rotated(t, r.kind, r.at), withLeaf(trees[k - 1], got.inserted));
+      assert.deepEqual(turned, trees[k], `${order}, key ${k}: ${JSON.stringify(got.rotations)}`);
     }
+    // Each key removed in turn: the rotations named, deepest first, turn the tree with the node
+    // unlinked into the program's next tree.
+    const removals = [...order].reverse().map(String);
+    const listings = nativeListings(order.map(String), removals);
+    removals.forEach((key, r) => {
+      const got = changesBetween(listings[r], listings[r + 1]);
+      const turned = got.rotations.reduce((t, x) => rotated(t, x.kind, x.at), unlinkedTree(listings[r], key).nodes);
+      assert.deepEqual(turned, listings[r + 1], `${order}, removing ${key}: ${JSON.stringify(got.rotations)}`);
+    });
   }
 });
 

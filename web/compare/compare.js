@@ -9,66 +9,9 @@
 import { changesBetween } from '../tree/changes.js';
 import { heightsOf, isAbove, plainTree, unlinkedTree } from '../tree/explain.js';
 import { linksOf, shapeOf } from '../tree/shape.js';
-import { absentKey, avlNodeLine, countPrompts, keyPrompt, removalPrompt, valuePrompt } from '../dialogue/prompts.js';
+import { partsOf } from '../dialogue/listing.js';
 
 const utf8 = new TextDecoder('utf-8');
-const escapeRegExp = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
-const pattern = (format) => escapeRegExp(format).replaceAll('%d', '(-?\\d+)');
-const avlLine = new RegExp(`^( *)${pattern(avlNodeLine)}\n`);
-const balancedLine = /^( *)([^\n])\n/u;
-const keyPromptAt = new RegExp(`^${pattern(keyPrompt)}`);
-const absentAt = new RegExp(`^${pattern(absentKey)}\n`);
-
-// The parts of `text`, a program's output, in order: each { kind, from, to, ... }: 'count', 'key'
-// (its `number`), 'removal' (its `number`, from 1), 'value' (its `number`), 'absent' (its `key`), and
-// 'listing' (its `nodes`, and `after`, the removal it follows, or 0); 'other' for what is none of
-// these. With `first`, only the first part.
-export function partsOf(text, kind, { first = false } = {}) {
-  const parts = [];
-  let at = 0;
-  let removals = 0;
-  let values = 0;
-  let listing = null;
-  while (at < text.length && !(first && parts.length > 1)) {
-    const rest = text.slice(at, at + 200);
-    const line = kind === 'avl' ? avlLine.exec(rest) : balancedLine.exec(rest);
-    let part = null;
-    const count = countPrompts.find((p) => rest.startsWith(p));
-    const key = keyPromptAt.exec(rest);
-    const absent = absentAt.exec(rest);
-    if (count) {
-      part = { kind: 'count', length: count.length };
-    } else if (key) {
-      part = { kind: 'key', number: Number(key[1]), length: key[0].length };
-    } else if (rest.startsWith(removalPrompt)) {
-      part = { kind: 'removal', number: ++removals, length: removalPrompt.length };
-    } else if (rest.startsWith(valuePrompt)) {
-      part = { kind: 'value', number: ++values, length: valuePrompt.length };
-    } else if (absent) {
-      part = { kind: 'absent', key: absent[1], length: absent[0].length };
-    } else if (line) {
-      const node =
-        kind === 'avl'
-          ? { depth: line[1].length, key: line[2], count: Number(line[3]) }
-          : { depth: line[1].length, key: line[2], count: 1 };
-      if (!listing) {
-        listing = { kind: 'listing', from: at, to: at, nodes: [], after: removals };
-        parts.push(listing);
-      }
-      listing.nodes.push(node);
-      listing.to = at + line[0].length;
-      at = listing.to;
-      continue;
-    } else {
-      const end = text.indexOf('\n', at);
-      part = { kind: 'other', length: (end < 0 ? text.length : end + 1) - at };
-    }
-    listing = null;
-    parts.push({ ...part, from: at, to: at + part.length });
-    at += part.length;
-  }
-  return parts;
-}
 
 // What kind of bytes `bytes` are, where they are not text a program of this kind writes: 'utf-16'
 // (a byte-order mark, or every other byte 0), 'binary' (other bytes 0), or null. Read from the

@@ -1,15 +1,17 @@
 // @ts-check
-// The listings in what a program writes, read into trees. A listing line is a node: its depth is
-// the number of blanks before it, and the lines stand in the tree's order (left subtree, node,
-// right subtree). Nothing else is asked of the program, so a tree read here is exactly what the
-// program printed. No drawing here: see layout.js.
+// What a program writes, read as its dialogue: its prompts, the messages it writes, and its
+// listings read into trees. A listing line is a node: its depth is the number of blanks before it,
+// and the lines stand in the tree's order (left subtree, node, right subtree). Nothing else is asked
+// of the program, so a tree read here is exactly what the program printed. The one reader of the
+// dialogue: the console's session, the steps, the exercise and the comparison all read through
+// it. Output is read as it comes, in pieces of any size, each looked at once, and a line is read
+// whole however long it is. No drawing here: see layout.js.
 import { withoutEscapes } from '../console/console_text.js';
 import { absentKey, avlNodeLine, countPrompts, keyPrompt, removalPrompt, valuePrompt } from './prompts.js';
 
 const literal = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&').replaceAll('%d', '(-?\\d+)');
 const prompts = [...new Set([...countPrompts, keyPrompt, removalPrompt, valuePrompt])];
 const promptAt = new RegExp(prompts.map(literal).join('|'), 'y');
-const removalAt = new RegExp(literal(removalPrompt), 'y');
 const keyAt = new RegExp(literal(keyPrompt), 'y');
 const avlLine = new RegExp(`^( *)${literal(avlNodeLine)}$`);
 const absentLine = new RegExp(`^${literal(absentKey)}$`);
@@ -26,21 +28,145 @@ function charNode(line) {
   return m && { depth: m[1].length, key: m[2], count: 1 };
 }
 
+// The parts of a program's output, as they come, each handed to `onPart({ kind, from, to, ... })`,
+// `from` and `to` its offsets in all the text read: 'count' (a prompt for the count of keys), 'key'
+// (a key's prompt: its `number`), 'removal' and 'value' (their prompts: their `number`, from 1),
+// 'absent' (the line that says a key to remove is not there: its `key`), 'node' (a listing line:
+// its `node`, { depth, key, count }), and 'other' for a line that is none of these (a last line
+// without its line end, once the output ends). A prompt is a part once it is whole; a line once its
+// line end has come.
+export class DialogueReader {
+  constructor(kind, onPart) {
+    this.parse = kind === 'balanced' ? charNode : avlNode;
+    this.onPart = onPart;
+    this.pending = '';
+    this.base = 0; // the offset of `pending` in all the text read
+    this.removals = 0;
+    this.values = 0;
+    this.stopped = false;
+  }
+
+  // The length of all the text read so far.
+  get length() {
+    return this.base + this.pending.length;
+  }
+
+  // No part more: the output need not be read further.
+  stop() {
+    this.stopped = true;
+  }
+
+  add(text) {
+    const pending = this.pending + text;
+    let at = 0;
+    while (!this.stopped) {
+      promptAt.lastIndex = at;
+      if (promptAt.test(pending)) {
+        const from = at;
+        at = promptAt.lastIndex;
+        keyAt.lastIndex = from;
+        const key = keyAt.exec(pending);
+        const prompt = pending.slice(from, at);
+        const part = key
+          ? { kind: 'key', number: Number(key[1]) }
+          : prompt === removalPrompt
+            ? { kind: 'removal', number: ++this.removals }
+            : prompt === valuePrompt
+              ? { kind: 'value', number: ++this.values }
+              : { kind: 'count' };
+        this.onPart({ ...part, from: this.base + from, to: this.base + at });
+        continue;
+      }
+      const end = pending.indexOf('\n', at);
+      if (end < 0) {
+        break;
+      }
+      this.line(pending.slice(at, end), this.base + at);
+      at = end + 1;
+    }
+    this.pending = pending.slice(at);
+    this.base += at;
+  }
+
+  line(line, from) {
+    const to = from + line.length + 1;
+    const node = this.parse(line);
+    if (node) {
+      this.onPart({ kind: 'node', node, from, to });
+      return;
+    }
+    const absent = absentLine.exec(line);
+    this.onPart(absent ? { kind: 'absent', key: absent[1], from, to } : { kind: 'other', from, to });
+  }
+
+  // The output's end: what is left of it, a line without its line end, is another part.
+  end() {
+    if (this.pending.length > 0 && !this.stopped) {
+      this.onPart({ kind: 'other', from: this.base, to: this.length });
+    }
+    this.base = this.length;
+    this.pending = '';
+  }
+}
+
+// The parts of `text`, a whole output, in order (see DialogueReader), each listing's nodes made one
+// part: 'listing', its `nodes` and `after`, the count of removals before it. With `first`, only the
+// first part.
+export function partsOf(text, kind, { first = false } = {}) {
+  const parts = [];
+  let listing = null;
+  const reader = new DialogueReader(kind, (part) => {
+    if (part.kind === 'node') {
+      if (!listing) {
+        listing = { kind: 'listing', from: part.from, to: part.to, nodes: [], after: reader.removals };
+        parts.push(listing);
+      }
+      listing.nodes.push(part.node);
+      listing.to = part.to;
+      return;
+    }
+    if (first && parts.length > 0) {
+      reader.stop();
+      return;
+    }
+    listing = null;
+    parts.push(part);
+  });
+  reader.add(text);
+  reader.end();
+  return parts;
+}
+
 // Reads the program's output as it comes and calls `onListing(nodes, { absent, keyPrompts })`
 // with each listing once it is complete (when the next prompt comes, or the program ends), and
 // what came before it: `absent`, the key that a removal just before the listing did not find, or
 // null; `keyPrompts`, how many keys the program had asked for. After a removal the tree is listed
-// again, if only as nothing, before the next removal prompt. Each piece of output is looked at
-// once, so that a listing of many nodes costs time in proportion to its size. `add` gives where in
-// its piece, escape sequences left out, each prompt ended.
+// again, if only as nothing, before the next removal prompt. The console's escape sequences are
+// left out of each piece. `add` gives where in its piece, so read, each prompt ended.
 export class ListingReader {
   constructor(kind, onListing) {
-    this.parse = kind === 'balanced' ? charNode : avlNode;
     this.onListing = onListing;
-    this.pending = '';
     this.nodes = [];
     this.absent = null;
     this.keyPrompts = 0;
+    this.promptEnds = [];
+    this.pieceStart = 0;
+    this.reader = new DialogueReader(kind, (part) => this.take(part));
+  }
+
+  take(part) {
+    if (part.kind === 'node') {
+      this.nodes.push(part.node);
+    } else if (part.kind === 'absent') {
+      this.absent = this.nodes.length === 0 ? part.key : this.absent;
+    } else if (part.kind !== 'other') {
+      this.keyPrompts += part.kind === 'key' ? 1 : 0;
+      this.promptEnds.push(part.to - this.pieceStart);
+      if (this.nodes.length > 0 || part.kind === 'removal') {
+        this.complete();
+      }
+      this.nodes = [];
+    }
   }
 
   complete() {
@@ -50,40 +176,11 @@ export class ListingReader {
   }
 
   add(text) {
-    const carried = this.pending.length;
-    const pending = this.pending + withoutEscapes(text);
-    const promptEnds = [];
-    let at = 0;
-    for (;;) {
-      promptAt.lastIndex = at;
-      if (promptAt.test(pending)) {
-        removalAt.lastIndex = at;
-        const removal = removalAt.test(pending);
-        keyAt.lastIndex = at;
-        this.keyPrompts += keyAt.test(pending) ? 1 : 0;
-        at = promptAt.lastIndex;
-        promptEnds.push(at - carried);
-        if (this.nodes.length > 0 || removal) {
-          this.complete();
-        }
-        this.nodes = [];
-        continue;
-      }
-      const end = pending.indexOf('\n', at);
-      if (end < 0) {
-        break;
-      }
-      const line = pending.slice(at, end);
-      const node = this.parse(line);
-      at = end + 1;
-      if (node) {
-        this.nodes.push(node);
-      } else if (this.nodes.length === 0) {
-        this.absent = absentLine.exec(line)?.[1] ?? this.absent;
-      }
-    }
-    this.pending = pending.slice(at);
-    return promptEnds;
+    this.promptEnds = [];
+    // A prompt may begin in a piece before: its end is counted from this piece's start.
+    this.pieceStart = this.reader.length;
+    this.reader.add(withoutEscapes(text));
+    return this.promptEnds;
   }
 
   end() {
