@@ -15,11 +15,12 @@ const { WAIT } = await load('run/wasi_calls.js');
 const { ListingReader } = await load('dialogue/listing.js');
 const { shapeOf } = await load('tree/shape.js');
 const { labelOf } = await load('tree/labels.js');
-const { layoutTree, mostDrawn } = await load('tree/layout.js');
+const layoutModule = await load('tree/layout.js');
+const { layoutTree, mostDrawn } = layoutModule;
 const { svgOf } = await load('tree/drawing.js');
 const { levelsNote } = await load('tree/tree_text.js');
 const { wordsFor } = await load('words.js');
-const { scaleFor, steppedScale, leastScale, mostScale } = await load('steps/tree_zoom.js');
+const { scaleFor, steppedScale, leastScale, mostScale, wheelScale, zoomNote } = await load('steps/tree_zoom.js');
 
 const endOfInputControl = Symbol('the End of input control');
 
@@ -269,6 +270,45 @@ test('the tree is sized to its box: whole where its labels keep 12 px, else at i
   assert.equal(steppedScale(least, -1), least);
   assert.equal(steppedScale(mostScale, 1), mostScale);
   assert.equal(steppedScale(1.3, 1), 1.5);
+});
+
+test("the zoom's note: labels of 12 px exactly are not under 12; a wheel's lines are lines, not pixels", async () => {
+  const words = (await load('words.js')).wordsFor('en');
+  // [the reader's choice, the scale, the note]
+  const cases = [
+    ['auto', leastScale, words.zoomWhole(86)],
+    ['fit', leastScale, words.zoom(86)],
+    ['fit', leastScale - 0.01, words.zoomSmall(85, 11.9, 12)],
+    ['auto', 1, words.zoom(100)],
+    [2, 2, words.zoom(200)],
+  ];
+  for (const [choice, scale, note] of cases) {
+    assert.equal(zoomNote(choice, scale, words), note, `${choice} at ${scale}`);
+  }
+  // A notch of Firefox's wheel, 3 lines, zooms as 48 pixels of another's; a page as 400 pixels.
+  assert.ok(Math.abs(wheelScale(1, 3, 1) - wheelScale(1, 48, 0)) < 1e-12);
+  assert.ok(Math.abs(wheelScale(1, 1, 2) - wheelScale(1, 400, 0)) < 1e-12);
+  assert.ok(wheelScale(1, -48, 0) > 1 && wheelScale(1, 48, 0) < 1, 'up zooms in, down out');
+});
+
+test("a rotation's name under a node stays within the drawing; each node's side is the side it is drawn on", () => {
+  const measure = (text) => 8.4 * Array.from(text).length;
+  const { noteSize, labelSize } = layoutModule;
+  // 1 .. 7 as a complete tree; a long note under the leftmost node, the root and the rightmost.
+  const nodes = [2, 1, 2, 0, 2, 1, 2].map((depth, i) => ({ depth, key: String(i + 1), count: 1 }));
+  const note = 'double rotation right-left';
+  for (const at of ['1', '4', '7']) {
+    const layout = layoutTree(nodes, 'avl', measure, { notes: new Map([[at, note]]) });
+    const place = layout.places.find((p) => p.id === at);
+    const half = (measure(note) * noteSize) / labelSize / 2;
+    assert.ok(place.x - half >= 0, `under ${at}: not cut on the left (${place.x - half})`);
+    assert.ok(place.x + half <= layout.width, `under ${at}: not cut on the right`);
+  }
+  const { places } = layoutTree(nodes, 'avl', measure);
+  for (const place of places.filter((p) => p.parent >= 0)) {
+    const parent = places[place.parent];
+    assert.equal(place.side, place.x < parent.x ? 'left' : 'right', `${place.id} under ${parent.id}`);
+  }
 });
 
 test('the layout gives each empty child place, between the nodes beside it, and room for it when asked', () => {

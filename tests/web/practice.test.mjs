@@ -11,6 +11,7 @@ const page = process.env.PAGE_DIR ?? join(dirname(fileURLToPath(import.meta.url)
 const load = (file) => import(pathToFileURL(join(page, file)).href);
 const practice = await load('exercise/answers.js');
 const { shapeOf } = await load('tree/shape.js');
+const { preorderOf } = await load('tree/changes.js');
 const { practiceOfFragment, practiceFragment } = await load('dialogue/link.js');
 
 // Each empty place under `nodes` (a listing): under a node, on a side with no child; or the empty
@@ -29,6 +30,11 @@ function emptyPlaces(nodes) {
       .map(([side]) => ({ parent: node.key, side })),
   );
 }
+
+// Factors are the right subtree's height less the left's: a node heavy on the left, rotated to
+// the right, stands at -2, and for a double rotation its child on the way stands at +1.
+const signs = { right: [-2, -1], left: [2, 1], 'left-right': [-2, 1], 'right-left': [2, -1] };
+const leaning = (factors, at) => [factors[at].factor, factors[at - 1]?.factor ?? null];
 
 test('an insertion: the place, at the root, beside a leaf, deep down, or the key itself; the rotation or none', () => {
   const cases = [
@@ -82,8 +88,11 @@ test('an insertion: the place, at the root, beside a leaf, deep down, or the key
     }
     // The factors on the way back up, before any rotation: the node rotated at is the deepest at ±2.
     const factors = practice.insertionFactors(before, key);
-    const first = factors.find((f) => Math.abs(f.factor) === 2);
-    assert.equal(first?.key, rotation?.at, `${what}: the factors show where it is out of balance`);
+    const first = factors.findIndex((f) => Math.abs(f.factor) === 2);
+    assert.equal(factors[first]?.key, rotation?.at, `${what}: the factors show where it is out of balance`);
+    if (rotation) {
+      assert.deepEqual(leaning(factors, first), signs[rotation.kind], `${what}: the factors' signs`);
+    }
   }
 });
 
@@ -137,7 +146,13 @@ test('a removal: what takes the place (nothing, the one child, the predecessor),
     }
     // The factors from where a node left: the first rotation's node stands at ±2 among them.
     if (rotations.length > 0) {
-      assert.equal(answers.factors.find((f) => Math.abs(f.factor) === 2)?.key, rotations[0].at, `${what}: the factors`);
+      const first = answers.factors.findIndex((f) => Math.abs(f.factor) === 2);
+      assert.equal(answers.factors[first]?.key, rotations[0].at, `${what}: the factors`);
+      // Heavy on the side away from the node that left: the sign of the rotation's way.
+      assert.equal(answers.factors[first].factor, signs[rotations[0].kind][0], `${what}: the factor's sign`);
+    } else if (!answers.absent) {
+      // No rotation: the tree unlinked, each subtree that moved up a level higher, is the program's.
+      assert.deepEqual(answers.unlinked, after, `${what}: the tree unlinked`);
     }
   }
 });
@@ -149,6 +164,16 @@ test("balanced-tree: each value's place in the program's tree, in pre-order; a p
       const answers = practice.balancedAnswers(tree, k);
       assert.equal(answers.value, values[k - 1], `${values}: value ${k} is read ${k}th`);
       assert.equal(practice.checkBalancedPlace(answers, answers.place).right, true, `${values}: value ${k}`);
+      // The place, read from the listing alone: the node numbered k stands before its parent in the
+      // listing when it is the left child, a level below it.
+      const at = preorderOf(tree).indexOf(k);
+      const parentAt = preorderOf(tree).map(String).indexOf(answers.place.parent);
+      if (k === 1) {
+        assert.deepEqual(answers.place, { parent: null, side: null });
+      } else {
+        assert.equal(answers.place.side, at < parentAt ? 'left' : 'right', `${values}: value ${k}'s side`);
+        assert.equal(tree[parentAt].depth, tree[at].depth - 1, `${values}: value ${k}'s parent`);
+      }
       assert.equal(answers.sofar.length, k - 1);
       for (const slot of answers.slots.filter(
         (s) => s !== answers.slots.find((t) => t.parent === answers.place.parent && t.side === answers.place.side),

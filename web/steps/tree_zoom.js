@@ -32,6 +32,24 @@ export function steppedScale(scale, by) {
   return next ?? (by > 0 ? mostScale : leastScale);
 }
 
+// The scale after a turn of the wheel by `deltaY` from `scale`, in the event's `deltaMode`: pixels
+// (0), lines (1, as Firefox gives them: 16 pixels each) or pages (2).
+export function wheelScale(scale, deltaY, deltaMode) {
+  const pixels = deltaMode === 1 ? 16 : deltaMode === 2 ? 400 : 1;
+  return scale * Math.exp((-deltaY * pixels) / 300);
+}
+
+// What the zoom's note says of a drawing shown at `scale` for the reader's `choice`, in `words`:
+// its labels under 12 pixels, the tree shrunk to show it whole, or only the scale.
+export function zoomNote(choice, scale, words) {
+  const percent = Math.round(scale * 100);
+  const label = Math.round(labelSize * scale * 10) / 10;
+  if (label < smallestLabel) {
+    return words.zoomSmall(percent, label, smallestLabel);
+  }
+  return choice !== 'fit' && scale < 1 - 1e-6 ? words.zoomWhole(percent) : words.zoom(percent);
+}
+
 export class TreeZoom {
   // `box`, the drawing's scrolling box; `controls`: zoomIn, zoomOut, fit (buttons) and note (where
   // the scale is said).
@@ -64,8 +82,7 @@ export class TreeZoom {
       (event) => {
         if (event.ctrlKey || event.metaKey) {
           event.preventDefault();
-          const lines = event.deltaMode === 1 ? 16 : event.deltaMode === 2 ? 400 : 1;
-          this.choose(this.scale * Math.exp((-event.deltaY * lines) / 300), event);
+          this.choose(wheelScale(this.scale, event.deltaY, event.deltaMode), event);
         }
       },
       { passive: false },
@@ -162,15 +179,6 @@ export class TreeZoom {
     const { zoomIn, zoomOut } = this.controls;
     zoomIn.setAttribute('aria-disabled', String(this.scale >= mostScale - 1e-6));
     zoomOut.setAttribute('aria-disabled', String(this.scale <= leastScale + 1e-6));
-    const percent = Math.round(this.scale * 100);
-    const label = Math.round(labelSize * this.scale * 10) / 10;
-    const whole = this.choice !== 'fit' && this.scale < 1 - 1e-6;
-    this.note.textContent = !this.size
-      ? ''
-      : label < smallestLabel
-        ? this.words.zoomSmall(percent, label, smallestLabel)
-        : whole
-          ? this.words.zoomWhole(percent)
-          : this.words.zoom(percent);
+    this.note.textContent = this.size ? zoomNote(this.choice, this.scale, this.words) : '';
   }
 }
