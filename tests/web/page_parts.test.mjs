@@ -597,6 +597,82 @@ test('a long run gives the page its turn between slices', async () => {
   assert.ok(turns >= Math.min(5, ms / 20), `${turns} turns of the page in ${ms.toFixed(0)} ms`);
 });
 
+test('a slice ends by its own clock: a long paste is suspended about once a slice, not at every read', async () => {
+  const { readFileSync } = await import('node:fs');
+  const { Descriptor } = await load('run/wasi_calls.js');
+  const { runProgram } = await load('run/run_loop.js');
+  const module = await WebAssembly.compile(readFileSync(join(page, 'avl-count.wasm')));
+  const keys = 100000;
+  class Keys extends Descriptor {
+    bytes = new TextEncoder().encode(`${keys}\n${Array.from({ length: keys }, (_, i) => i).join('\n')}\n`);
+    at = 0;
+    read(size) {
+      // A line a read, as a paste comes: many reads a slice.
+      const end = this.bytes.indexOf(10, this.at);
+      const part = this.bytes.subarray(this.at, Math.min(this.at + size, end < 0 ? this.bytes.length : end + 1));
+      this.at += part.length;
+      return part;
+    }
+  }
+  class Dropped extends Descriptor {
+    write() {
+      return 0;
+    }
+  }
+  const sliceMs = 10;
+  const started = performance.now();
+  const run = runProgram(module, {
+    name: 'avl-count',
+    descriptors: [new Keys(), new Dropped(), new Dropped()],
+    sliceMs,
+  });
+  assert.equal(await run.finished, 0);
+  const ms = performance.now() - started;
+  assert.ok(run.suspensions() <= ms / sliceMs + 2, `${run.suspensions()} suspensions in ${ms.toFixed(0)} ms`);
+});
+
+test('a read with nothing to give waits for input, not for the next task: an idle program reads once', async () => {
+  const { readFileSync } = await import('node:fs');
+  const { Descriptor } = await load('run/wasi_calls.js');
+  const { runProgram } = await load('run/run_loop.js');
+  const module = await WebAssembly.compile(readFileSync(join(page, 'avl-count.wasm')));
+  class Later extends Descriptor {
+    reads = 0;
+    given = null;
+    arrived = null;
+    read() {
+      this.reads++;
+      if (this.given === null) {
+        return WAIT;
+      }
+      const part = this.given;
+      this.given = new Uint8Array(0);
+      return part;
+    }
+    arrival() {
+      return new Promise((resolve) => {
+        this.arrived = resolve;
+      });
+    }
+    give(text) {
+      this.given = new TextEncoder().encode(text);
+      this.arrived?.();
+    }
+  }
+  class Dropped extends Descriptor {
+    write() {
+      return 0;
+    }
+  }
+  const input = new Later();
+  const run = runProgram(module, { name: 'avl-count', descriptors: [input, new Dropped(), new Dropped()], sliceMs: 5 });
+  await new Promise((resolve) => setTimeout(resolve, 50));
+  const idleReads = input.reads;
+  input.give('0\n');
+  assert.equal(await run.finished, 0);
+  assert.equal(idleReads, 1, 'read once, then suspended until input comes');
+});
+
 test('the console shows all it is given, however long, and its text joins the rows a line wrapped onto', async () => {
   const screen = consoleOf(20, { rows: 5, scrollback: 5000 });
   const lines = Array.from({ length: 3000 }, (_, i) => `line ${i} ${'\u00e7'.repeat(i % 30)}`);

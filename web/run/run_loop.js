@@ -22,7 +22,8 @@ function nextTask() {
 
 // Runs `module` (a compiled program) as `name` with `args` and `descriptors` (see wasi_calls.js).
 // Returns `finished`, a promise of the exit status (null once stopped), which fails when the
-// program traps; and `stop()`, which drops the program at its next suspension.
+// program traps; `stop()`, which drops the program at its next suspension; and `suspensions()`,
+// how many times it was suspended so far (for a slice's end or for input).
 /** @param {WebAssembly.Module} module */
 export function runProgram(module, { name, args = [], descriptors, sliceMs = Infinity }) {
   /** @type {{ exports: any }} */
@@ -32,6 +33,7 @@ export function runProgram(module, { name, args = [], descriptors, sliceMs = Inf
   let sliceStart = 0;
   let stopAsked = false;
   let wakeToStop = null; // ends the present suspension, when the program is stopped during it
+  let suspensions = 0;
 
   const suspension = {
     resumed() {
@@ -83,6 +85,7 @@ export function runProgram(module, { name, args = [], descriptors, sliceMs = Inf
       }
       instance.exports.asyncify_stop_unwind();
       state = 'suspended';
+      suspensions++;
       // Nothing is left waiting from one suspension to the next: a program suspended a million
       // times holds no more than one suspended once.
       await new Promise((resolve) => {
@@ -104,5 +107,5 @@ export function runProgram(module, { name, args = [], descriptors, sliceMs = Inf
   };
   // The program's own memory, in bytes: its heap grows with its tree, and never shrinks.
   const memoryBytes = () => instance?.exports.memory.buffer.byteLength ?? 0;
-  return { finished, stop, memoryBytes };
+  return { finished, stop, memoryBytes, suspensions: () => suspensions };
 }
