@@ -12,6 +12,7 @@ import { ProgramModules } from './run/program_modules.js';
 import { programs } from './dialogue/programs.js';
 import { treeAfterKeys } from './run/replay.js';
 import { copyText, saveFile, savePng, saveSvg } from './browser/save_and_copy.js';
+import { onFilesDropped } from './browser/file_drop.js';
 import { Session } from './run/session.js';
 import { exposeForTests } from './test_hooks.js';
 import { TreeView } from './steps/tree_view.js';
@@ -212,18 +213,7 @@ picker.addEventListener('change', () => {
   }
   picker.value = '';
 });
-consoleView.element.addEventListener('dragover', (event) => {
-  if (event.dataTransfer?.types?.includes('Files')) {
-    event.preventDefault();
-  }
-});
-consoleView.element.addEventListener('drop', (event) => {
-  const file = event.dataTransfer?.files?.[0];
-  if (file) {
-    event.preventDefault();
-    openInput(file);
-  }
-});
+onFilesDropped(consoleView.element, (files) => openInput(files[0]));
 
 // A link that replays the session: the program and what it has read, in the fragment.
 byId('copy-link').addEventListener('click', async () => {
@@ -333,29 +323,26 @@ exposeForTests({ session, view, consoleView, status, runs: () => runs, practiceV
 
 // The program starts in a task of its own, after the console has taken its place.
 await new Promise((resolve) => setTimeout(resolve, 0));
-// Opened from a link: that program, on that input; or an exercise to practise.
-const linked = sessionOfFragment(location.hash);
-const exercise = practiceOfFragment(location.hash);
-const practiseLinked = ({ program, keys, removals }) => {
-  start(program, { focus: false });
-  setMode('practise');
-  practiceView.startLinked({ keys, removals });
-};
-// An exercise's link opened in the page already open.
-window.addEventListener('hashchange', () => {
-  const linkedNow = practiceOfFragment(location.hash);
-  if (linkedNow) {
-    practiseLinked(linkedNow);
+// What the address asks, opened: a link's exercise, its program's keys practised at once, or a
+// link's session, that program on that input. The same for the page's load and for a link opened
+// in the page already open. A link shows what someone prepared: the intro gives it the room, on
+// this visit. Gives whether the address asked for anything.
+function open(fragment) {
+  const exercise = practiceOfFragment(fragment);
+  const linked = exercise ? null : sessionOfFragment(fragment);
+  if (exercise || linked) {
+    intro.open = false;
   }
-});
-// A link shows a session someone prepared: the intro gives it the room, on this visit.
-if (exercise || linked) {
-  intro.open = false;
+  if (exercise) {
+    start(exercise.program, { focus: false });
+    setMode('practise');
+    practiceView.startLinked(exercise);
+  } else if (linked) {
+    start(linked.program, { focus: false, given: linked.input, note: words.replaying(linked.program) });
+  }
+  return Boolean(exercise || linked);
 }
-if (exercise) {
-  practiseLinked(exercise);
-} else if (linked) {
-  start(linked.program, { focus: false, given: linked.input, note: words.replaying(linked.program) });
-} else {
+window.addEventListener('hashchange', () => open(location.hash));
+if (!open(location.hash)) {
   start(chosen(), { focus: false });
 }

@@ -276,6 +276,15 @@ test('what a tree says, and where a difference is: keys missing or as numbers, p
   }
 });
 
+test("the drawing of a tree out of balance: each node's factor beside it, signed as right less left", async () => {
+  const { factorsBeside } = await load('compare/compare_view.js');
+  // 1, 2, 3 as a chain to the right; 3, 2, 1 to the left; a balanced tree says nothing.
+  const chain = (depths) => depths.map((depth, i) => ({ depth, key: String(i + 1), count: 1 }));
+  assert.deepEqual(factorsBeside('never rotates', chain([0, 1, 2])), ['+2', '+1', '0']);
+  assert.deepEqual(factorsBeside('not balanced', chain([2, 1, 0])), ['0', '\u22121', '\u22122']);
+  assert.equal(factorsBeside('another balanced tree', chain([1, 0, 1])), null);
+});
+
 test('a row of the table: a field with a comma, a quote or a line end quoted, its quotes doubled', () => {
   assert.equal(csvRow(['plain', 'a,b', 'say "x"', 'two\nlines']), 'plain,"a,b","say ""x""","two\nlines"\r\n');
 });

@@ -458,6 +458,16 @@ function checksFor(b, engine) {
         // Another program begins another session: the address no longer replays the link's.
         await choose('avl-count');
         assert.equal(await b.evaluate(() => location.href.includes('#')), false, 'the link left the address');
+        // The link opened in the page already open: its session replays there too.
+        await b.evaluate((l) => {
+          location.hash = new URL(l).hash;
+        }, link);
+        const again = await until(
+          (t) => t.program === 'avl-insert-remove' && t.ended && t.step.count === 7,
+          'the link opened in the open page',
+          20000,
+        );
+        assert.equal(again.output, `${session.output}\n`);
       });
 
       await check('1, 2, 3 into avl-count: a single left rotation at 1, named and marked', async () => {

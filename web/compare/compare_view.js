@@ -10,6 +10,13 @@ import { svgOf } from '../tree/drawing.js';
 import { layoutTree } from '../tree/layout.js';
 import { programs } from '../dialogue/programs.js';
 import { outputOf } from '../run/replay.js';
+import { onFilesDropped } from '../browser/file_drop.js';
+
+// What the drawing of a tree (`nodes`) writes beside each node for a verdict (compare.js): its
+// balance factor, signed, where the tree is out of balance; else nothing (null).
+export function factorsBeside(verdict, nodes) {
+  return verdict === 'not balanced' || verdict === 'never rotates' ? heightsOf(nodes).balance.map(signedFactor) : null;
+}
 
 export class CompareView {
   // `elements`: the section's parts by name (see index.html); `modules` (program_modules.js);
@@ -43,17 +50,9 @@ export class CompareView {
       this.outputs = await picked(outputPicker.files);
       this.showChosen();
     });
-    this.e.drop.addEventListener('dragover', (event) => {
-      if (event.dataTransfer?.types?.includes('Files')) {
-        event.preventDefault();
-      }
-    });
-    this.e.drop.addEventListener('drop', async (event) => {
-      if (event.dataTransfer?.files?.length) {
-        event.preventDefault();
-        this.outputs = await picked(event.dataTransfer.files);
-        this.showChosen();
-      }
+    onFilesDropped(this.e.drop, async (files) => {
+      this.outputs = await picked(files);
+      this.showChosen();
     });
     this.e.run.addEventListener('click', () => this.compare());
     this.e.csv.addEventListener('click', () =>
@@ -133,8 +132,7 @@ export class CompareView {
     }
     const kind = programs[this.program];
     // Where their tree is out of balance, each node's balance factor beside it, in both drawings.
-    const factors = (nodes) =>
-      t.verdict === 'not balanced' || t.verdict === 'never rotates' ? heightsOf(nodes).balance.map(signedFactor) : null;
+    const factors = (nodes) => factorsBeside(t.verdict, nodes);
     const draw = (element, nodes, marks, id) => {
       const layout = layoutTree(nodes, kind, this.measure);
       const title = element.getAttribute('aria-label') ?? '';
