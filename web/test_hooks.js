@@ -49,6 +49,7 @@ export function exposeForTests({ session, view, consoleView, status, runs, pract
     begin: (i) => practiceView.beginStep(i),
     choices: () => practiceView.choices.map((c) => c.getAttribute('aria-label')),
     rightAnswer: () => practiceView.rightAnswer(practiceView.question),
+    drawsRunning: () => practiceView.drawsRunning,
     // Milliseconds from the click to the frame that shows the verdict, and to the frame that shows
     // what comes next (the next question, or the step's tree).
     answerTime: (label) =>

@@ -1283,6 +1283,51 @@ function checksFor(b, engine) {
         await b.click('#practice-unaided');
       });
 
+      await check(
+        'Draw keys pressed twice at once: the seed shown gives the keys shown, typed again or not',
+        async () => {
+          await b.goto(`${pageUrl}#program=avl-insert-remove&practise=3,2,1`);
+          await untilAsked(/^Where does 3 go/, 'the exercise');
+          await b.click('#practice-setup-box summary');
+          const form = () =>
+            b.evaluate(() => ({
+              running: window.pagePractice.drawsRunning(),
+              seed: document.getElementById('practice-seed').value,
+              keys: document.getElementById('practice-keys').value,
+              removals: document.getElementById('practice-removals').value,
+            }));
+          const drawn = async (what) => {
+            for (const start = Date.now(); Date.now() - start < 30000;) {
+              const f = await form();
+              if (f.running === 0) {
+                return f;
+              }
+              await new Promise((resolve) => setTimeout(resolve, 50));
+            }
+            throw new Error(`waited 30 s for ${what}`);
+          };
+          await b.evaluate(() => {
+            document.getElementById('practice-draw').click();
+            document.getElementById('practice-draw').click();
+          });
+          const twice = await drawn('the two draws');
+          assert.notEqual(twice.keys, '3, 2, 1');
+          // The seed shown typed again, the keys cleared: the same keys.
+          await b.evaluate(() => {
+            document.getElementById('practice-keys').value = '';
+            document.getElementById('practice-seed').value = '';
+          });
+          await b.click('#practice-seed');
+          await b.type(twice.seed);
+          await b.click('#practice-draw');
+          const again = await drawn('the draw from the seed typed');
+          assert.deepEqual(again, twice, 'the seed shown gives the keys shown');
+          // Pressed again, nothing typed: other keys, from another seed.
+          await b.click('#practice-draw');
+          assert.notEqual((await drawn('another draw')).seed, twice.seed);
+        },
+      );
+
       await check('Practise pressed again gives the console back, with the keys', async () => {
         await b.click('#practise');
         const shown = await b.evaluate(() => ({

@@ -28,6 +28,7 @@ export class PracticeView {
     this.question = pending; // the question drawn, or 'pending' until it is (the page's tests)
     this.walked = [];
     this.choices = [];
+    this.drawsRunning = 0; // the draws of keys still running, those no longer wanted included
     const on = (name, type, handler) => this.e[name].addEventListener(type, handler);
     on('setup', 'submit', (/** @type {Event} */ event) => {
       event.preventDefault();
@@ -132,12 +133,16 @@ export class PracticeView {
     }
     if (now.draw && now.draw !== was.draw) {
       const { id } = now.draw;
-      new ExerciseRuns(this.modules).drawn(now.draw).then(
-        ({ keys, removals }) => this.dispatch({ type: 'drawn', id, keys, removals }),
-        (error) => {
-          this.e.problem.textContent = this.words.replayFailed(error.message);
-        },
-      );
+      this.drawsRunning++;
+      new ExerciseRuns(this.modules)
+        .drawn(now.draw)
+        .then(
+          ({ keys, removals }) => this.dispatch({ type: 'drawn', id, keys, removals }),
+          (error) => {
+            this.e.problem.textContent = this.words.replayFailed(error.message);
+          },
+        )
+        .finally(() => this.drawsRunning--);
     }
     const x = now.exercise;
     const before = was.exercise;
