@@ -13,31 +13,27 @@ import { programs } from './dialogue/programs.js';
 import { treeAfterKeys } from './run/replay.js';
 import { copyText, saveFile, savePng, saveSvg } from './browser/save_and_copy.js';
 import { onFilesDropped } from './browser/file_drop.js';
+import { showPageWords } from './browser/page_words.js';
 import { Session } from './run/session.js';
 import { exposeForTests } from './test_hooks.js';
 import { TreeView } from './steps/tree_view.js';
 import { wordsFor } from './words.js';
 
 const byId = (id) => document.getElementById(id);
+// A section's parts, by the names their ids end with (see index.html): 'setup-box' in the section
+// 'practice' is practice-setup-box, named setupBox (with no section, the id is the name).
+/** @returns {any} */
+const partsOf = (section, names) =>
+  Object.fromEntries(
+    names
+      .split(' ')
+      .map((name) => [name.replace(/-(.)/g, (_, c) => c.toUpperCase()), byId(section ? `${section}-${name}` : name)]),
+  );
 byId('serve-hint').remove(); // the modules have loaded: the hint does not apply
 
 // The page's words in the reader's language; the console keeps the programs' Portuguese.
 const words = wordsFor(navigator.languages ?? [], navigator.language);
-document.documentElement.lang = words.lang;
-for (const element of /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('[data-w]'))) {
-  element.textContent = words.static[element.dataset.w];
-}
-for (const element of /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('[data-w-label]'))) {
-  element.setAttribute('aria-label', words.static[element.dataset.wLabel]);
-}
-for (const element of /** @type {NodeListOf<HTMLElement>} */ (document.querySelectorAll('[data-w-title]'))) {
-  element.title = words.static[element.dataset.wTitle];
-}
-byId('legend').textContent = words.legend;
-// On a device with neither keys nor a mouse (a phone, a tablet), the intro names what it has.
-if (window.matchMedia?.('(hover: none) and (pointer: coarse)').matches) {
-  document.querySelector('[data-w="intro"]').textContent = words.static.introTouch;
-}
+showPageWords(document, words);
 
 const programButtons = Object.keys(programs).map((name, i) => {
   const button = document.createElement('button');
@@ -59,22 +55,11 @@ measureContext.font = `${labelSize}px ${fontFamily}`;
 // A label's width in pixels, as the drawings lay them out.
 const measure = (text) => measureContext.measureText(text).width;
 const view = new TreeView(
-  {
-    drawing: byId('drawing'),
-    caption: byId('tree-caption'),
-    stepCaption: byId('step-caption'),
-    text: byId('tree-text'),
-    changes: byId('tree-changes'),
-    announce: byId('announce'),
-    previous: byId('previous'),
-    next: byId('next'),
-    newest: byId('newest'),
-    onEachNode: byId('on-each-node'),
-    zoomIn: byId('zoom-in'),
-    zoomOut: byId('zoom-out'),
-    fit: byId('zoom-fit'),
-    zoomNote: byId('zoom-note'),
-  },
+  partsOf(
+    null,
+    'drawing tree-caption step-caption tree-text tree-changes announce previous next newest on-each-node ' +
+      'zoom-in zoom-out zoom-fit zoom-note',
+  ),
   measure,
   words,
 );
@@ -232,29 +217,11 @@ byId('copy-link').addEventListener('click', async () => {
 
 // Practice: the student does each step; the console and the drawing give it their place.
 const practiceView = new PracticeView(
-  {
-    setup: byId('practice-setup'),
-    setupBox: byId('practice-setup-box'),
-    keys: byId('practice-keys'),
-    removals: byId('practice-removals'),
-    removalsLabel: byId('practice-removals-label'),
-    seed: byId('practice-seed'),
-    draw: byId('practice-draw'),
-    unaided: byId('practice-unaided'),
-    problem: byId('practice-problem'),
-    exercise: byId('practice-exercise'),
-    step: byId('practice-step'),
-    question: byId('practice-question'),
-    drawing: byId('practice-drawing'),
-    choiceGroup: byId('practice-choices'),
-    verdict: byId('practice-verdict'),
-    show: byId('practice-show'),
-    continue: byId('practice-continue'),
-    result: byId('practice-result'),
-    report: byId('practice-report'),
-    copy: byId('practice-copy'),
-    save: byId('practice-save'),
-  },
+  partsOf(
+    'practice',
+    'setup setup-box keys removals removals-label seed draw unaided problem exercise step question drawing choices ' +
+      'verdict show continue result report copy save',
+  ),
   {
     modules,
     measure,
@@ -266,21 +233,7 @@ const practiceView = new PracticeView(
 );
 // Comparar: a student's outputs held against the chosen program.
 const compareView = new CompareView(
-  {
-    inputFile: byId('compare-input'),
-    sessionInput: byId('compare-session'),
-    outputFiles: byId('compare-outputs'),
-    drop: byId('compare-drop'),
-    run: byId('compare-run'),
-    status: byId('compare-status'),
-    table: byId('compare-table'),
-    csv: byId('compare-csv'),
-    detail: byId('compare-detail'),
-    said: byId('compare-said'),
-    trees: byId('compare-trees'),
-    ours: byId('compare-ours'),
-    theirs: byId('compare-theirs'),
-  },
+  partsOf('compare', 'input session outputs drop run status table csv detail said trees ours theirs'),
   {
     modules,
     measure,
@@ -323,10 +276,9 @@ exposeForTests({ session, view, consoleView, status, runs: () => runs, practiceV
 
 // The program starts in a task of its own, after the console has taken its place.
 await new Promise((resolve) => setTimeout(resolve, 0));
-// What the address asks, opened: a link's exercise, its program's keys practised at once, or a
-// link's session, that program on that input. The same for the page's load and for a link opened
-// in the page already open. A link shows what someone prepared: the intro gives it the room, on
-// this visit. Gives whether the address asked for anything.
+// What the address asks, opened, at the page's load as for a link opened in the open page: an
+// exercise, practised at once, or a session, that program on that input; the intro folded, on
+// this visit, to give it the room. Gives whether the address asked for anything.
 function open(fragment) {
   const exercise = practiceOfFragment(fragment);
   const linked = exercise ? null : sessionOfFragment(fragment);

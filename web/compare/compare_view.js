@@ -34,18 +34,18 @@ export class CompareView {
     this.saveFile = saveFile;
     const picked = async (files) =>
       Promise.all(Array.from(files, async (f) => ({ name: f.name, bytes: new Uint8Array(await f.arrayBuffer()) })));
-    const inputPicker = /** @type {HTMLInputElement} */ (this.e.inputFile);
+    const inputPicker = /** @type {HTMLInputElement} */ (this.e.input);
     inputPicker.addEventListener('change', async () => {
       if (inputPicker.files[0]) {
         [this.input] = await picked([inputPicker.files[0]]);
         this.showChosen();
       }
     });
-    this.e.sessionInput.addEventListener('click', () => {
+    this.e.session.addEventListener('click', () => {
       this.input = { name: this.w.sessionInputName, bytes: sessionInput() };
       this.showChosen();
     });
-    const outputPicker = /** @type {HTMLInputElement} */ (this.e.outputFiles);
+    const outputPicker = /** @type {HTMLInputElement} */ (this.e.outputs);
     outputPicker.addEventListener('change', async () => {
       this.outputs = await picked(outputPicker.files);
       this.showChosen();

@@ -66,43 +66,44 @@ export class DialogueReader {
         at = promptAt.lastIndex;
         keyAt.lastIndex = from;
         const key = keyAt.exec(pending);
-        const prompt = pending.slice(from, at);
-        const part = key
-          ? { kind: 'key', number: Number(key[1]) }
-          : prompt === removalPrompt
-            ? { kind: 'removal', number: ++this.removals }
-            : prompt === valuePrompt
-              ? { kind: 'value', number: ++this.values }
-              : { kind: 'count' };
-        this.onPart({ ...part, from: this.base + from, to: this.base + at });
+        if (key) {
+          this.emit('key', from, at, Number(key[1]));
+        } else if (pending.startsWith(removalPrompt, from)) {
+          this.emit('removal', from, at, ++this.removals);
+        } else if (pending.startsWith(valuePrompt, from)) {
+          this.emit('value', from, at, ++this.values);
+        } else {
+          this.emit('count', from, at);
+        }
         continue;
       }
       const end = pending.indexOf('\n', at);
       if (end < 0) {
         break;
       }
-      this.line(pending.slice(at, end), this.base + at);
+      const line = pending.slice(at, end);
+      const node = this.parse(line);
+      if (node) {
+        this.emit('node', at, end + 1, 0, null, node);
+      } else {
+        const absent = absentLine.exec(line);
+        this.emit(absent ? 'absent' : 'other', at, end + 1, 0, absent ? absent[1] : null);
+      }
       at = end + 1;
     }
     this.pending = pending.slice(at);
     this.base += at;
   }
 
-  line(line, from) {
-    const to = from + line.length + 1;
-    const node = this.parse(line);
-    if (node) {
-      this.onPart({ kind: 'node', node, from, to });
-      return;
-    }
-    const absent = absentLine.exec(line);
-    this.onPart(absent ? { kind: 'absent', key: absent[1], from, to } : { kind: 'other', from, to });
+  // A part, all of one shape (the reader's callers read many), its offsets in all the text read.
+  emit(kind, from, to, number = 0, key = null, node = null) {
+    this.onPart({ kind, from: this.base + from, to: this.base + to, number, key, node });
   }
 
   // The output's end: what is left of it, a line without its line end, is another part.
   end() {
     if (this.pending.length > 0 && !this.stopped) {
-      this.onPart({ kind: 'other', from: this.base, to: this.length });
+      this.emit('other', 0, this.pending.length);
     }
     this.base = this.length;
     this.pending = '';

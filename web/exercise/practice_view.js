@@ -60,7 +60,7 @@ export class PracticeView {
     });
     on('drawing', 'keydown', (event) => this.walk(event));
     // The arrows move between the answers, as Tab does.
-    on('choiceGroup', 'keydown', (/** @type {KeyboardEvent} */ event) => {
+    on('choices', 'keydown', (/** @type {KeyboardEvent} */ event) => {
       const by = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1 }[event.key];
       const at = this.choices.indexOf(/** @type {HTMLButtonElement} */ (document.activeElement));
       if (by && at >= 0) {
@@ -203,7 +203,7 @@ export class PracticeView {
     e.verdict.textContent = '';
     e.continue.hidden = true;
     e.show.hidden = x.unaided;
-    e.choiceGroup.replaceChildren();
+    e.choices.replaceChildren();
     this.choices = [];
     this.question = pending;
     const { id, at } = x;
@@ -234,7 +234,7 @@ export class PracticeView {
   makeButtons(options) {
     const { id } = this.x;
     const { serial } = this.x.question;
-    this.choices = answerButtons(this.e.choiceGroup, options, this.words, (option) =>
+    this.choices = answerButtons(this.e.choices, options, this.words, (option) =>
       this.dispatch({ type: 'answer', id, serial, given: option.given, label: option.label }),
     );
     this.choices[0]?.focus();
@@ -263,7 +263,7 @@ export class PracticeView {
     const { caption, markup } = stepDoneMarkup(x, this.words, this.measure, 'practice');
     this.e.drawing.innerHTML = markup;
     this.e.question.textContent = caption;
-    this.e.choiceGroup.replaceChildren();
+    this.e.choices.replaceChildren();
     this.choices = [];
     this.shown = null;
     this.question = x.question;

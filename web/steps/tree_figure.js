@@ -11,12 +11,24 @@ import { levelsNote, treeDescription, treeTitle } from '../tree/tree_text.js';
 import { TreeZoom } from './tree_zoom.js';
 
 export class TreeFigure {
-  // `elements`: drawing, caption, stepCaption, text, changes, announce, onEachNode (a select), and
-  // the zoom's: zoomIn, zoomOut, fit (buttons) and zoomNote. `measure(text)`: a label's width in
+  // `elements`, by their ids: drawing, treeCaption, stepCaption, treeText, treeChanges, announce,
+  // onEachNode (a select), and the zoom's: zoomIn, zoomOut, zoomFit (buttons) and zoomNote. `measure(text)`: a label's width in
   // pixels.
   /** @param {Record<string, HTMLElement>} elements */
   constructor(
-    { drawing, caption, stepCaption, text, changes, announce, onEachNode, zoomIn, zoomOut, fit, zoomNote },
+    {
+      drawing,
+      treeCaption: caption,
+      stepCaption,
+      treeText: text,
+      treeChanges: changes,
+      announce,
+      onEachNode,
+      zoomIn,
+      zoomOut,
+      zoomFit: fit,
+      zoomNote,
+    },
     measure,
     words,
   ) {
