@@ -31,12 +31,11 @@ export function filledUpTo(nodes, count, numbers = preorderOf(nodes)) {
 // that cannot be two listings of one AVL program's run (a key listed twice, as in a balanced tree
 // of characters) have no such changes: `unrelated` says so, and nothing else is said of them.
 export function changesBetween(before, after) {
-  const distinct = (nodes) => new Set(nodes.map((n) => n.key)).size === nodes.length;
-  if (!distinct(before) || !distinct(after)) {
-    return { inserted: null, removed: null, raised: null, tookPlace: null, moved: [], rotations: [], unrelated: true };
-  }
   const keysAfter = new Map(after.map((n, i) => [n.key, i]));
   const keysBefore = new Map(before.map((n, i) => [n.key, i]));
+  if (keysAfter.size !== after.length || keysBefore.size !== before.length) {
+    return { inserted: null, removed: null, raised: null, tookPlace: null, moved: [], rotations: [], unrelated: true };
+  }
   const inserted = after.find((n) => !keysBefore.has(n.key))?.key ?? null;
   const removedAt = before.findIndex((n) => !keysAfter.has(n.key));
   const removed = removedAt >= 0 ? before[removedAt].key : null;
