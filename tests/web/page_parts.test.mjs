@@ -2,6 +2,7 @@
 // at build time): the line discipline of the console, the listing read into a tree, the drawing's
 // layout. Run with `node --test tests/web/` after `cmake --workflow --preset web`.
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
@@ -563,34 +564,39 @@ test('a line taken in parts of any size gives each byte once, and what was read 
   }
 });
 
+// avl-count compiled, run with `input` as its standard input and its output dropped; `input`
+// gives a line a read with `lines`, else as much as is asked.
+const { Descriptor } = await load('run/wasi_calls.js');
+const { runProgram } = await load('run/run_loop.js');
+const avlCount = WebAssembly.compile(readFileSync(join(page, 'avl-count.wasm')));
+class Keys extends Descriptor {
+  constructor(count, { lines = false } = {}) {
+    super();
+    this.bytes = new TextEncoder().encode(`${count}\n${Array.from({ length: count }, (_, i) => i).join('\n')}\n`);
+    this.at = 0;
+    this.lines = lines;
+  }
+
+  read(size) {
+    const end = this.lines ? this.bytes.indexOf(10, this.at) + 1 || this.bytes.length : this.bytes.length;
+    const part = this.bytes.subarray(this.at, Math.min(this.at + size, end));
+    this.at += part.length;
+    return part;
+  }
+}
+class Dropped extends Descriptor {
+  write() {
+    return 0;
+  }
+}
+const runAvlCount = async (input, sliceMs) =>
+  runProgram(await avlCount, { name: 'avl-count', descriptors: [input, new Dropped(), new Dropped()], sliceMs });
+
 test('a long run gives the page its turn between slices', async () => {
-  const { readFileSync } = await import('node:fs');
-  const { Descriptor } = await load('run/wasi_calls.js');
-  const { runProgram } = await load('run/run_loop.js');
-  const module = await WebAssembly.compile(readFileSync(join(page, 'avl-count.wasm')));
-  const keys = 200000;
-  class Keys extends Descriptor {
-    bytes = new TextEncoder().encode(`${keys}\n${Array.from({ length: keys }, (_, i) => i).join('\n')}\n`);
-    at = 0;
-    read(size) {
-      const part = this.bytes.subarray(this.at, this.at + size);
-      this.at += part.length;
-      return part;
-    }
-  }
-  class Dropped extends Descriptor {
-    write() {
-      return 0;
-    }
-  }
   let turns = 0;
   const timer = setInterval(() => turns++, 1);
   const started = performance.now();
-  const status = await runProgram(module, {
-    name: 'avl-count',
-    descriptors: [new Keys(), new Dropped(), new Dropped()],
-    sliceMs: 5,
-  }).finished;
+  const status = await (await runAvlCount(new Keys(200000), 5)).finished;
   const ms = performance.now() - started;
   clearInterval(timer);
   assert.equal(status, 0);
@@ -598,44 +604,16 @@ test('a long run gives the page its turn between slices', async () => {
 });
 
 test('a slice ends by its own clock: a long paste is suspended about once a slice, not at every read', async () => {
-  const { readFileSync } = await import('node:fs');
-  const { Descriptor } = await load('run/wasi_calls.js');
-  const { runProgram } = await load('run/run_loop.js');
-  const module = await WebAssembly.compile(readFileSync(join(page, 'avl-count.wasm')));
-  const keys = 100000;
-  class Keys extends Descriptor {
-    bytes = new TextEncoder().encode(`${keys}\n${Array.from({ length: keys }, (_, i) => i).join('\n')}\n`);
-    at = 0;
-    read(size) {
-      // A line a read, as a paste comes: many reads a slice.
-      const end = this.bytes.indexOf(10, this.at);
-      const part = this.bytes.subarray(this.at, Math.min(this.at + size, end < 0 ? this.bytes.length : end + 1));
-      this.at += part.length;
-      return part;
-    }
-  }
-  class Dropped extends Descriptor {
-    write() {
-      return 0;
-    }
-  }
+  // A line a read, as a paste comes: many reads a slice.
   const sliceMs = 10;
   const started = performance.now();
-  const run = runProgram(module, {
-    name: 'avl-count',
-    descriptors: [new Keys(), new Dropped(), new Dropped()],
-    sliceMs,
-  });
+  const run = await runAvlCount(new Keys(100000, { lines: true }), sliceMs);
   assert.equal(await run.finished, 0);
   const ms = performance.now() - started;
   assert.ok(run.suspensions() <= ms / sliceMs + 2, `${run.suspensions()} suspensions in ${ms.toFixed(0)} ms`);
 });
 
 test('a read with nothing to give waits for input, not for the next task: an idle program reads once', async () => {
-  const { readFileSync } = await import('node:fs');
-  const { Descriptor } = await load('run/wasi_calls.js');
-  const { runProgram } = await load('run/run_loop.js');
-  const module = await WebAssembly.compile(readFileSync(join(page, 'avl-count.wasm')));
   class Later extends Descriptor {
     reads = 0;
     given = null;
@@ -659,13 +637,8 @@ test('a read with nothing to give waits for input, not for the next task: an idl
       this.arrived?.();
     }
   }
-  class Dropped extends Descriptor {
-    write() {
-      return 0;
-    }
-  }
   const input = new Later();
-  const run = runProgram(module, { name: 'avl-count', descriptors: [input, new Dropped(), new Dropped()], sliceMs: 5 });
+  const run = await runAvlCount(input, 5);
   await new Promise((resolve) => setTimeout(resolve, 50));
   const idleReads = input.reads;
   input.give('0\n');
