@@ -1240,6 +1240,14 @@ function checksFor(b, engine) {
           '3 takes its place',
         ]);
         assert.deepEqual(await axeViolations(), []);
+        // The exercise's drawing beside the steps' own: no id twice in the page, and each drawing
+        // named by its own title.
+        const ids = await b.evaluate(() => {
+          const all = Array.from(document.querySelectorAll('[id]'), (e) => e.id);
+          const svg = document.querySelector('#practice-drawing svg');
+          return { twice: all.filter((id, i) => all.indexOf(id) !== i), named: svg.getAttribute('aria-labelledby') };
+        });
+        assert.deepEqual(ids, { twice: [], named: 'practice-title' });
         await b.click('#practice-choices button[aria-label="3 takes its place"]');
         p = await practice();
         assert.equal(
