@@ -28,13 +28,14 @@ function charNode(line) {
   return m && { depth: m[1].length, key: m[2], count: 1 };
 }
 
-// The parts of a program's output, as they come, each handed to `onPart({ kind, from, to, ... })`,
+// The parts of a program's output, as they come, each handed to `onPart(kind, from, to, detail)`,
 // `from` and `to` its offsets in all the text read: 'count' (a prompt for the count of keys), 'key'
-// (a key's prompt: its `number`), 'removal' and 'value' (their prompts: their `number`, from 1),
-// 'absent' (the line that says a key to remove is not there: its `key`), 'node' (a listing line:
-// its `node`, { depth, key, count }), and 'other' for a line that is none of these (a last line
+// (a key's prompt, its number the detail), 'removal' and 'value' (their prompts, their number from
+// 1), 'absent' (the line that says a key to remove is not there, that key), 'node' (a listing line,
+// its node: { depth, key, count }), and 'other' for a line that is none of these (a last line
 // without its line end, once the output ends). A prompt is a part once it is whole; a line once its
-// line end has come.
+// line end has come. Parts are handed as arguments, so that a listing of a million lines makes no
+// object a line but its node.
 export class DialogueReader {
   constructor(kind, onPart) {
     this.parse = kind === 'balanced' ? charNode : avlNode;
@@ -84,10 +85,10 @@ export class DialogueReader {
       const line = pending.slice(at, end);
       const node = this.parse(line);
       if (node) {
-        this.emit('node', at, end + 1, 0, null, node);
+        this.emit('node', at, end + 1, node);
       } else {
         const absent = absentLine.exec(line);
-        this.emit(absent ? 'absent' : 'other', at, end + 1, 0, absent ? absent[1] : null);
+        this.emit(absent ? 'absent' : 'other', at, end + 1, absent ? absent[1] : null);
       }
       at = end + 1;
     }
@@ -95,9 +96,9 @@ export class DialogueReader {
     this.base += at;
   }
 
-  // A part, all of one shape (the reader's callers read many), its offsets in all the text read.
-  emit(kind, from, to, number = 0, key = null, node = null) {
-    this.onPart({ kind, from: this.base + from, to: this.base + to, number, key, node });
+  // A part, its offsets in `pending` made offsets in all the text read.
+  emit(kind, from, to, detail = null) {
+    this.onPart(kind, this.base + from, this.base + to, detail);
   }
 
   // The output's end: what is left of it, a line without its line end, is another part.
@@ -116,14 +117,14 @@ export class DialogueReader {
 export function partsOf(text, kind, { first = false } = {}) {
   const parts = [];
   let listing = null;
-  const reader = new DialogueReader(kind, (part) => {
-    if (part.kind === 'node') {
+  const reader = new DialogueReader(kind, (what, from, to, detail) => {
+    if (what === 'node') {
       if (!listing) {
-        listing = { kind: 'listing', from: part.from, to: part.to, nodes: [], after: reader.removals };
+        listing = { kind: 'listing', from, to, nodes: [], after: reader.removals };
         parts.push(listing);
       }
-      listing.nodes.push(part.node);
-      listing.to = part.to;
+      listing.nodes.push(detail);
+      listing.to = to;
       return;
     }
     if (first && parts.length > 0) {
@@ -131,7 +132,7 @@ export function partsOf(text, kind, { first = false } = {}) {
       return;
     }
     listing = null;
-    parts.push(part);
+    parts.push(what === 'absent' ? { kind: what, from, to, key: detail } : { kind: what, from, to, number: detail });
   });
   reader.add(text);
   reader.end();
@@ -152,21 +153,21 @@ export class ListingReader {
     this.keyPrompts = 0;
     this.promptEnds = [];
     this.pieceStart = 0;
-    this.reader = new DialogueReader(kind, (part) => this.take(part));
+    this.reader = new DialogueReader(kind, (what, from, to, detail) => this.take(what, to, detail));
   }
 
-  take(part) {
-    if (part.kind === 'node') {
-      this.nodes.push(part.node);
-    } else if (part.kind === 'absent') {
-      this.absent = this.nodes.length === 0 ? part.key : this.absent;
-    } else if (part.kind !== 'other') {
-      this.keyPrompts += part.kind === 'key' ? 1 : 0;
-      this.promptEnds.push(part.to - this.pieceStart);
-      if (this.nodes.length > 0 || part.kind === 'removal') {
+  take(what, to, detail) {
+    if (what === 'node') {
+      this.nodes.push(detail);
+    } else if (what === 'absent') {
+      this.absent = this.nodes.length === 0 ? detail : this.absent;
+    } else if (what !== 'other') {
+      // A prompt ends the listing before it (after a removal, even an empty one).
+      this.keyPrompts += what === 'key' ? 1 : 0;
+      this.promptEnds.push(to - this.pieceStart);
+      if (this.nodes.length > 0 || what === 'removal') {
         this.complete();
       }
-      this.nodes = [];
     }
   }
 
