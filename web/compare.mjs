@@ -7,8 +7,11 @@
 // `programa < caso.txt > saida.txt` does, and says for each OUTPUT, a line each, whether it is
 // identical or where it first differs and what that means; --csv writes the same as a table.
 // Status 0 when every output is identical, 1 when one differs, 2 for a usage error (a file that
-// cannot be read, a program unknown). Words in English when LANG says so, else in Portuguese.
-import { readFileSync } from 'node:fs';
+// cannot be read, a program unknown) or a write that fails. Words in English when the locale
+// (LC_ALL, LC_MESSAGES or LANG) is English, else in Portuguese. The outputs are read one at a time,
+// so that a class's folder costs the memory of one output; a reader that stops reading (| head)
+// ends the command quietly.
+import { accessSync, constants, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { compareOutputs, csvRow, sayComparison, tableRow } from './compare/compare.js';
@@ -43,7 +46,14 @@ if (!Object.hasOwn(programs, program)) {
   fail(w.unknownProgram(program, Object.keys(programs)));
 }
 const input = read(inputFile);
-const given = outputs.map((file) => ({ file, bytes: read(file) }));
+// Every output there to be read before any is compared: a name mistyped is said at once.
+for (const file of outputs) {
+  try {
+    accessSync(file, constants.R_OK);
+  } catch (error) {
+    fail(w.unreadable(file, error.code ?? error.message));
+  }
+}
 const module = await WebAssembly.compile(
   readFileSync(join(dirname(fileURLToPath(import.meta.url)), `${program}.wasm`)),
 );
@@ -54,11 +64,18 @@ if (ours.status !== 0 || ours.errors !== '') {
 }
 
 let differs = 0;
+process.stdout.on('error', (error) => {
+  if (error.code === 'EPIPE') {
+    process.exit(differs > 0 ? 1 : 0);
+  }
+  process.stderr.write(`${w.unwritable(error.code ?? error.message)}\n`);
+  process.exit(2);
+});
 if (csv) {
   process.stdout.write(csvRow(w.csvHeader));
 }
-for (const { file, bytes } of given) {
-  const result = compareOutputs(ours.output, bytes, programs[program], input);
+for (const file of outputs) {
+  const result = compareOutputs(ours.output, read(file), programs[program], input);
   const said = sayComparison(result, words);
   differs += result.identical ? 0 : 1;
   if (csv) {

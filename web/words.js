@@ -150,6 +150,7 @@ const en = {
     usage: 'usage: node compare.mjs PROGRAM INPUT OUTPUT... [--csv]',
     unknownProgram: (name, known) => `${name}: not one of the programs (${known.join(', ')})`,
     unreadable: (file, why) => `${file}: cannot be read (${why})`,
+    unwritable: (why) => `the results cannot be written (${why})`,
     programSays: (name, status, errors) =>
       `${name} on this input: status ${status}${errors ? `: ${errors.trim()}` : ''}`,
     csvHeader: ['file', 'verdict', 'where'],
@@ -158,6 +159,7 @@ const en = {
     chosen: (input, outputs) =>
       `Input: ${input ?? 'none yet'}. Outputs: ${outputs.length > 0 ? outputs.join(', ') : 'none yet'}.`,
     needFiles: 'Give the input and at least one output first.',
+    readAgainFailed: (file) => `${file} cannot be read again (changed or moved since it was chosen): choose it again.`,
     running: (program) => `${program}: running on the input\u2026`,
     summary: (count, differing) =>
       `${count} output${count === 1 ? '' : 's'}: ${count - differing} identical, ${differing} differ${differing === 1 ? 's' : ''}.`,
@@ -404,6 +406,7 @@ const ptBR = {
     usage: 'uso: node compare.mjs PROGRAMA ENTRADA SAIDA... [--csv]',
     unknownProgram: (name, known) => `${name}: não é um dos programas (${known.join(', ')})`,
     unreadable: (file, why) => `${file}: não pode ser lido (${why})`,
+    unwritable: (why) => `os resultados não podem ser escritos (${why})`,
     programSays: (name, status, errors) =>
       `${name} nesta entrada: status ${status}${errors ? `: ${errors.trim()}` : ''}`,
     csvHeader: ['arquivo', 'veredito', 'onde'],
@@ -412,6 +415,8 @@ const ptBR = {
     chosen: (input, outputs) =>
       `Entrada: ${input ?? 'nenhuma ainda'}. Saídas: ${outputs.length > 0 ? outputs.join(', ') : 'nenhuma ainda'}.`,
     needFiles: 'Dê primeiro a entrada e ao menos uma saída.',
+    readAgainFailed: (file) =>
+      `${file} não pode ser lido de novo (mudou ou saiu do lugar desde que foi escolhido): escolha-o de novo.`,
     running: (program) => `${program}: rodando na entrada\u2026`,
     summary: (count, differing) =>
       `${count} saída${count === 1 ? '' : 's'}: ${count - differing} idêntica${count - differing === 1 ? '' : 's'}, ${differing} difere${differing === 1 ? '' : 'm'}.`,
@@ -545,5 +550,6 @@ const ptBR = {
 // English comes first, Portuguese otherwise.
 export function wordsFor(...languages) {
   const first = languages.flat().find((l) => typeof l === 'string' && l !== '') ?? '';
-  return /^en\b/i.test(first) ? en : ptBR;
+  // 'en', 'en-US' as a browser names it, 'en_US.UTF-8' as a locale does.
+  return /^en(?![a-z])/i.test(first) ? en : ptBR;
 }

@@ -330,5 +330,47 @@ test('the command line: a line a file, the table, and its statuses', () => {
   // A directory for the input: said, as reading it fails.
   run = compare('avl-insert-remove', folder, good);
   assert.equal(run.status, 2);
+  assert.match(run.stderr, /não pode ser lido \(EISDIR\)/); // A directory for an output: said, as reading it fails, after the outputs before it.
+  run = compare('avl-insert-remove', caseFile, good, folder);
+  assert.equal(run.status, 2);
+  assert.equal(run.stdout, `${good}: idêntica\n`);
   assert.match(run.stderr, /não pode ser lido \(EISDIR\)/);
+});
+
+test('the command line as a shell expects: the locale, a closed pipe, a full disk, a name a spreadsheet would run', () => {
+  const folder = mkdtempSync(join(tmpdir(), 'compare-'));
+  const input = '3\n2\n1\n3\n';
+  writeFileSync(join(folder, 'caso.txt'), input);
+  writeFileSync(join(folder, '=1+1.txt'), nativeOutput('avl-count', input));
+  const shell = (command, env = {}) =>
+    spawnSync('sh', ['-c', command], {
+      cwd: folder,
+      encoding: 'utf8',
+      env: { ...process.env, LANG: 'C.UTF-8', LC_ALL: '', LC_MESSAGES: '', ...env, COMPARE: join(page, 'compare.mjs') },
+    });
+  const locales = [
+    [{ LANG: 'en_US.UTF-8' }, 'identical'],
+    [{ LANG: 'pt_BR.UTF-8', LC_MESSAGES: 'en_GB.UTF-8' }, 'identical'],
+    [{ LANG: 'en_US.UTF-8', LC_ALL: 'pt_BR.UTF-8' }, 'idêntica'],
+    [{ LANG: 'C.UTF-8' }, 'idêntica'],
+  ];
+  for (const [env, said] of locales) {
+    assert.equal(
+      shell('node "$COMPARE" avl-count caso.txt =1+1.txt', env).stdout,
+      `=1+1.txt: ${said}\n`,
+      JSON.stringify(env),
+    );
+  }
+  assert.equal(
+    shell('node "$COMPARE" avl-count caso.txt =1+1.txt --csv').stdout.split('\r\n')[1],
+    "'=1+1.txt,idêntica,",
+  );
+  // 8,000 outputs, more than a pipe holds, read by a reader that stops after one line: no more said, no trace.
+  const many = Array.from({ length: 8000 }, () => '=1+1.txt').join(' ');
+  const piped = shell(`node "$COMPARE" avl-count caso.txt ${many} | head -n 1; echo "status $?"`);
+  assert.equal(piped.stdout, '=1+1.txt: idêntica\nstatus 0\n');
+  assert.equal(piped.stderr, '');
+  const full = shell('node "$COMPARE" avl-count caso.txt =1+1.txt > /dev/full; echo "status $?"');
+  assert.equal(full.stdout, 'status 2\n');
+  assert.match(full.stderr, /os resultados não podem ser escritos \(ENOSPC\)/);
 });

@@ -1433,6 +1433,11 @@ function checksFor(b, engine) {
         await b.click('#compare-run');
         seen = await compared(/^1 output: 0 identical, 1 differs\.$/);
         assert.match(seen.said, /^crlf\.txt: First difference: the listing of the keys, line 1, .*\\r\\n/);
+        // Another program chosen: the table saved is named for the program it was made with.
+        await b.click('button[data-program="avl-count"]');
+        await catchFiles();
+        await b.click('#compare-csv');
+        assert.equal((await savedFile(0)).name, 'avl-insert-remove-comparison.csv');
         await b.click('#compare-mode');
       });
     },

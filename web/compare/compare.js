@@ -272,9 +272,15 @@ export function sayComparison(result, words) {
   };
 }
 
-// A row of a CSV table (RFC 4180): a field with a comma, a quote or a line end quoted.
+// A row of a CSV table (RFC 4180): a field with a comma, a quote or a line end quoted; a field
+// that a spreadsheet would take for a formula (one that begins with =, +, - or @, as a file may be
+// named) begun with an apostrophe, which shows it as the text it is.
 export function csvRow(fields) {
-  return `${fields.map((f) => (/[",\n\r]/.test(f) ? `"${f.replaceAll('"', '""')}"` : f)).join(',')}\r\n`;
+  const cell = (field) => {
+    const text = /^[=+\-@]/.test(field) ? `'${field}` : field;
+    return /[",\n\r]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text;
+  };
+  return `${fields.map(cell).join(',')}\r\n`;
 }
 
 // The row of the table for `file`, compared (compareOutputs) and said (sayComparison).

@@ -28,36 +28,40 @@ export class CompareView {
     this.words = words;
     this.w = words.compare;
     this.program = 'avl-count';
-    this.input = null; // { name, bytes }
-    this.outputs = []; // { name, bytes }
+    // The files chosen, read again at each comparison: a student who writes their output anew and
+    // compares again is compared on what they wrote last.
+    this.input = null; // { name, bytes() }
+    this.outputs = []; // { name, bytes() }
     this.rows = [];
+    this.compared = null; // the program the table was made with
     this.saveFile = saveFile;
-    const picked = async (files) =>
-      Promise.all(Array.from(files, async (f) => ({ name: f.name, bytes: new Uint8Array(await f.arrayBuffer()) })));
+    const picked = (files) =>
+      Array.from(files, (f) => ({ name: f.name, bytes: async () => new Uint8Array(await f.arrayBuffer()) }));
     const inputPicker = /** @type {HTMLInputElement} */ (this.e.input);
     inputPicker.addEventListener('change', async () => {
       if (inputPicker.files[0]) {
-        [this.input] = await picked([inputPicker.files[0]]);
+        [this.input] = picked([inputPicker.files[0]]);
         this.showChosen();
       }
     });
     this.e.session.addEventListener('click', () => {
-      this.input = { name: this.w.sessionInputName, bytes: sessionInput() };
+      const bytes = sessionInput();
+      this.input = { name: this.w.sessionInputName, bytes: async () => bytes };
       this.showChosen();
     });
     const outputPicker = /** @type {HTMLInputElement} */ (this.e.outputs);
     outputPicker.addEventListener('change', async () => {
-      this.outputs = await picked(outputPicker.files);
+      this.outputs = picked(outputPicker.files);
       this.showChosen();
     });
     onFilesDropped(this.e.drop, async (files) => {
-      this.outputs = await picked(files);
+      this.outputs = picked(files);
       this.showChosen();
     });
     this.e.run.addEventListener('click', () => this.compare());
     this.e.csv.addEventListener('click', () =>
       saveFile(
-        `${this.program}-comparison.csv`,
+        `${this.compared}-comparison.csv`,
         new Blob([csvRow(this.w.csvHeader) + this.rows.map((r) => csvRow(r.row)).join('')], {
           type: 'text/csv;charset=utf-8',
         }),
@@ -83,14 +87,26 @@ export class CompareView {
     }
     const { program, input, outputs } = this;
     this.e.status.textContent = this.w.running(program);
-    const ours = await outputOf(await this.modules.compiled(program), program, input.bytes);
-    const note =
-      ours.status !== 0 || ours.errors !== '' ? `${this.w.programSays(program, ours.status, ours.errors)} ` : '';
-    this.rows = outputs.map((output) => {
-      const result = compareOutputs(ours.output, output.bytes, programs[program], input.bytes);
-      const said = sayComparison(result, this.words);
-      return { name: output.name, result, said, row: tableRow(output.name, result, said, this.words) };
-    });
+    // A browser may refuse to read a file again once it has changed on the disk: said so.
+    const read = (file) => file.bytes().catch(() => Promise.reject(new Error(this.w.readAgainFailed(file.name))));
+    let note;
+    const rows = [];
+    try {
+      const given = await read(input);
+      const ours = await outputOf(await this.modules.compiled(program), program, given);
+      note = ours.status !== 0 || ours.errors !== '' ? `${this.w.programSays(program, ours.status, ours.errors)} ` : '';
+      // One output read at a time: a class's folder costs the memory of one output.
+      for (const output of outputs) {
+        const result = compareOutputs(ours.output, await read(output), programs[program], given);
+        const said = sayComparison(result, this.words);
+        rows.push({ name: output.name, result, said, row: tableRow(output.name, result, said, this.words) });
+      }
+    } catch (error) {
+      this.e.status.textContent = error.message;
+      return;
+    }
+    this.rows = rows;
+    this.compared = program;
     const body = this.e.table.querySelector('tbody');
     body.replaceChildren(
       ...this.rows.map((r, i) => {
