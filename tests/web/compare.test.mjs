@@ -200,6 +200,13 @@ test("faulty programs' outputs: each fault told apart, the correct one identical
   }
 });
 
+// `text` as bytes, its one byte 1 made 0xC3, which a blank after it leaves alone.
+function loneByte(text) {
+  const bytes = encode(text);
+  bytes[bytes.indexOf(1)] = 0xc3;
+  return bytes;
+}
+
 test('a byte off: a blank, CR LF, an accent in a prompt, no final line end; empty, binary, UTF-16, huge', () => {
   const input = encode('3\n2\n1\n3\n');
   const ours = nativeOutput('avl-count', input);
@@ -216,6 +223,8 @@ test('a byte off: a blank, CR LF, an accent in a prompt, no final line end; empt
     ['an accent in a prompt', encode(text.replace('Forneca o no 2', 'Forneça o no 2')), 'key', '\u00e7\u2009(U+00E7)'],
     ['no final line end', ours.subarray(0, ours.length - 1), 'listing', 'ocorrencia(s)"'],
     ['empty', new Uint8Array(0), 'count', '""'],
+    // A byte that begins no UTF-8 sequence: shown as that byte, not as a letter that stands for any.
+    ['a lone byte', loneByte(text.replace('Forneca o no 2', 'Fornec\u0001 o no 2')), 'key', 'Fornec\\xc3 o no 2'],
   ];
   const words = wordsFor('pt-BR');
   for (const [what, theirs, part, shown] of cases) {
@@ -283,6 +292,23 @@ test("the drawing of a tree out of balance: each node's factor beside it, signed
   assert.deepEqual(factorsBeside('never rotates', chain([0, 1, 2])), ['+2', '+1', '0']);
   assert.deepEqual(factorsBeside('not balanced', chain([2, 1, 0])), ['0', '\u22121', '\u22122']);
   assert.equal(factorsBeside('another balanced tree', chain([1, 0, 1])), null);
+});
+
+test('bytes shown as they are: a letter of several bytes whole, a byte of no UTF-8 sequence as itself', async () => {
+  const { textKeepingBytes, visible } = await load('compare/compare.js');
+  const cases = [
+    // [bytes, as shown]
+    [[0x61, 0xe2, 0x82, 0xac], 'a\u20ac\u2009(U+20AC)'],
+    [[0xf0, 0x9f, 0x98, 0x80], '\u{1f600}\u2009(U+1F600)'],
+    [[0xc3, 0x20], '\\xc3\u00b7'], // a lead byte alone, then a blank at the end
+    [[0xc0, 0xaf], '\\xc0\\xaf'], // "/" written long
+    [[0xed, 0xa0, 0x80], '\\xed\\xa0\\x80'], // a surrogate
+    [[0xf4, 0x90, 0x80, 0x80], '\\xf4\\x90\\x80\\x80'], // past U+10FFFF
+    [[0xe2, 0x82], '\\xe2\\x82'], // cut short
+  ];
+  for (const [bytes, shown] of cases) {
+    assert.equal(visible(textKeepingBytes(new Uint8Array(bytes))), shown, JSON.stringify(bytes));
+  }
 });
 
 test('a row of the table: a field with a comma, a quote or a line end quoted, its quotes doubled', () => {

@@ -13,6 +13,48 @@ import { partsOf } from '../dialogue/listing.js';
 
 const utf8 = new TextDecoder('utf-8');
 
+// The length of the UTF-8 sequence that begins at `bytes[i]`, or 0 where none does (RFC 3629).
+function sequenceLength(bytes, i) {
+  const b = bytes[i];
+  if (b < 0x80) {
+    return 1;
+  }
+  const [low, high, length] =
+    b >= 0xc2 && b <= 0xdf
+      ? [0x80, 0xbf, 2]
+      : b >= 0xe0 && b <= 0xef
+        ? [b === 0xe0 ? 0xa0 : 0x80, b === 0xed ? 0x9f : 0xbf, 3]
+        : b >= 0xf0 && b <= 0xf4
+          ? [b === 0xf0 ? 0x90 : 0x80, b === 0xf4 ? 0x8f : 0xbf, 4]
+          : [0, 0, 0];
+  if (length === 0 || i + length > bytes.length || bytes[i + 1] < low || bytes[i + 1] > high) {
+    return 0;
+  }
+  for (let k = 2; k < length; k++) {
+    if ((bytes[i + k] & 0xc0) !== 0x80) {
+      return 0;
+    }
+  }
+  return length;
+}
+
+// `bytes` as text, each byte that begins no UTF-8 sequence kept as itself, a code unit of its own
+// (U+DC80 to U+DCFF, which no text holds alone), so that it is shown as the byte it is.
+export function textKeepingBytes(bytes) {
+  let text = '';
+  let start = 0;
+  for (let i = 0; i < bytes.length;) {
+    const length = sequenceLength(bytes, i);
+    if (length > 0) {
+      i += length;
+      continue;
+    }
+    text += utf8.decode(bytes.subarray(start, i)) + String.fromCharCode(0xdc00 + bytes[i]);
+    start = ++i;
+  }
+  return text + utf8.decode(bytes.subarray(start));
+}
+
 // What kind of bytes `bytes` are, where they are not text a program of this kind writes: 'utf-16'
 // (a byte-order mark, or every other byte 0), 'binary' (other bytes 0), or null. Read from the
 // first 64 KiB: a byte 0 further on is shown where it differs, as any byte one cannot see.
@@ -33,8 +75,9 @@ export function encodingOf(bytes) {
 }
 
 // `text` with what one cannot see made visible, as a programmer writes it: a carriage return as
-// \r, a line end as \n, a tab as \t, another control byte as \xNN, a blank at a line's end as a
-// middle dot, and a letter beyond ASCII followed by its code.
+// \r, a line end as \n, a tab as \t, another control byte, or a byte that is no UTF-8
+// (textKeepingBytes), as \xNN, a blank at a line's end as a middle dot, and a letter beyond ASCII
+// followed by its code.
 export function visible(text) {
   const escapes = { '\n': '\\n', '\r': '\\r', '\t': '\\t' };
   return Array.from(text)
@@ -45,6 +88,9 @@ export function visible(text) {
       }
       if (code < 32 || code === 127) {
         return escapes[c] ?? `\\x${code.toString(16).padStart(2, '0')}`;
+      }
+      if (code >= 0xdc80 && code <= 0xdcff) {
+        return `\\x${(code - 0xdc00).toString(16)}`;
       }
       return code > 126 ? `${c}\u2009(U+${code.toString(16).toUpperCase().padStart(4, '0')})` : c;
     })
@@ -207,7 +253,7 @@ export function compareOutputs(ours, theirs, kind, input) {
   const lineChars = charsBefore(lineStart);
   const column = utf8.decode(ours.subarray(lineStart, at)).length + 1;
   const offset = lineChars + column - 1;
-  const theirLine = utf8.decode(theirs.subarray(lineStart, Math.min(theirs.length, at + 4096)));
+  const theirLine = textKeepingBytes(theirs.subarray(lineStart, Math.min(theirs.length, at + 4096)));
   const part = parts.find((p) => offset >= p.from && offset < p.to) ?? null;
   const result = {
     identical: false,
