@@ -124,7 +124,11 @@ const en = {
       ({
         'repeated key': () => `key ${detail.key} stands twice: a key entered again only raises its count`,
         count: () =>
-          `the count of ${detail.key} is ${detail.theirs}, not ${detail.ours}: a key entered again raises its count`,
+          `the count of ${detail.key} is ${detail.theirs}, not ${detail.ours}: ${
+            detail.afterRemoval
+              ? "a removal takes the key's node out whole, and the predecessor that takes its place brings its own count"
+              : 'a key entered again raises its count'
+          }`,
         keys: () => `keys missing: ${t.missing.join(', ') || 'none'}; keys too many: ${t.extra.join(', ') || 'none'}`,
         'not a search tree': () =>
           `not a search tree: ${detail.before} comes before ${detail.after} in the listing (a key on the wrong side)`,
@@ -379,7 +383,11 @@ const ptBR = {
       ({
         'repeated key': () => `a chave ${detail.key} está duas vezes: uma chave repetida só aumenta a contagem`,
         count: () =>
-          `a contagem de ${detail.key} é ${detail.theirs}, não ${detail.ours}: uma chave repetida aumenta a contagem`,
+          `a contagem de ${detail.key} é ${detail.theirs}, não ${detail.ours}: ${
+            detail.afterRemoval
+              ? 'uma remoção tira o nó da chave inteiro, e o antecessor que toma o seu lugar traz a sua própria contagem'
+              : 'uma chave repetida aumenta a contagem'
+          }`,
         keys: () =>
           `chaves que faltam: ${t.missing.join(', ') || 'nenhuma'}; chaves a mais: ${t.extra.join(', ') || 'nenhuma'}`,
         'not a search tree': () =>

@@ -266,6 +266,15 @@ test('what a tree says, and where a difference is: keys missing or as numbers, p
   const tens = decode(nine).replace(`${line(0, 9)}${line(1, 10)}`, `${line(1, 9)}${line(0, 10)}`);
   result = compareOutputs(nine, encode(tens), 'avl', nines);
   assert.equal(result.trees.verdict, 'another balanced tree', sayComparison(result, words).long);
+  // A count wrong after a removal: the removal's rule named, not the insertion's.
+  const removal = encode('4\n2\n1\n1\n3\n2\n\n');
+  const removed = nativeOutput('avl-insert-remove', removal);
+  const after = decode(removed);
+  const last = after.lastIndexOf('1 com 2 ocorrencia(s)');
+  const copied = encode(`${after.slice(0, last)}1 com 1${after.slice(last + '1 com 2'.length)}`);
+  result = compareOutputs(removed, copied, 'avl', removal);
+  assert.deepEqual([result.trees.verdict, result.trees.detail.afterRemoval], ['count', true]);
+  assert.match(sayComparison(result, words).long, /the predecessor that takes its place brings its own count/);
   // A line more past our end: not identical, and said to be past our end.
   result = compareOutputs(ours, encode(`${text}\n`), 'avl', input);
   assert.equal(result.identical, false);

@@ -152,7 +152,13 @@ export function diagnose(ours, theirs, { before = null, removed = null, inserted
     return {
       ...result,
       verdict: 'count',
-      detail: { key, ours: ours.find((n) => n.key === key).count, theirs: theirs.find((n) => n.key === key).count },
+      detail: {
+        key,
+        ours: ours.find((n) => n.key === key).count,
+        theirs: theirs.find((n) => n.key === key).count,
+        // After a removal the rule at fault is the removal's, not the insertion's.
+        afterRemoval: before !== null && removed !== null,
+      },
     };
   }
   const { balance } = heightsOf(theirs);
