@@ -151,6 +151,21 @@ const en = {
               )}`
             : ''),
       })[verdict](),
+    layout: (marks) =>
+      `the listing's layout: ${marks
+        .map((m) =>
+          m.indent
+            ? `each level indented ${m.indent} blanks, not 1`
+            : {
+                crlf: 'lines end in CR LF (\\r\\n)',
+                'trailing blank': "a blank at a line's end",
+                'no final line end': 'no line end after the last line',
+                'right first': 'the right subtree listed before the left',
+              }[m],
+        )
+        .join('; ')}`,
+    layoutOnly: 'the tree itself is the one this program makes',
+    andTree: (said) => `and the tree: ${said}`,
     usage: 'usage: node compare.mjs PROGRAM INPUT OUTPUT... [--csv]',
     unknownProgram: (name, known) => `${name}: not one of the programs (${known.join(', ')})`,
     unreadable: (file, why) => `${file}: cannot be read (${why})`,
@@ -411,6 +426,21 @@ const ptBR = {
               )}`
             : ''),
       })[verdict](),
+    layout: (marks) =>
+      `o formato da listagem: ${marks
+        .map((m) =>
+          m.indent
+            ? `cada nível recuado ${m.indent} espaços, não 1`
+            : {
+                crlf: 'linhas terminadas em CR LF (\\r\\n)',
+                'trailing blank': 'um espaço no fim de uma linha',
+                'no final line end': 'sem fim de linha depois da última linha',
+                'right first': 'a subárvore direita listada antes da esquerda',
+              }[m],
+        )
+        .join('; ')}`,
+    layoutOnly: 'a árvore em si é a que este programa faz',
+    andTree: (said) => `e a árvore: ${said}`,
     usage: 'uso: node compare.mjs PROGRAMA ENTRADA SAIDA... [--csv]',
     unknownProgram: (name, known) => `${name}: não é um dos programas (${known.join(', ')})`,
     unreadable: (file, why) => `${file}: não pode ser lido (${why})`,

@@ -172,10 +172,10 @@ test("faulty programs' outputs: each fault told apart, the correct one identical
     ],
     // A fault this input does not reach: the same output.
     ['avl-insert-remove', '3\n2\n1\n3\n3\n\n', 'no rebalancing after removal', null, null],
-    // A chain of 200 keys: its deepest lines over 200 characters, read whole.
+    // 300 sorted keys in a chain: its deepest lines some 300 characters, read whole.
     [
       'avl-count',
-      `200\n${Array.from({ length: 200 }, (_, i) => i + 1).join('\n')}\n`,
+      `300\n${Array.from({ length: 300 }, (_, i) => i + 1).join('\n')}\n`,
       'never rotates',
       'the listing of the keys',
       'never rotates',
@@ -304,7 +304,7 @@ test("the drawing of a tree out of balance: each node's factor beside it, signed
 });
 
 test('bytes shown as they are: a letter of several bytes whole, a byte of no UTF-8 sequence as itself', async () => {
-  const { textKeepingBytes, visible } = await load('compare/compare.js');
+  const { textKeepingBytes, visible } = await load('compare/bytes.js');
   const cases = [
     // [bytes, as shown]
     [[0x61, 0xe2, 0x82, 0xac], 'a\u20ac\u2009(U+20AC)'],
@@ -318,6 +318,55 @@ test('bytes shown as they are: a letter of several bytes whole, a byte of no UTF
   for (const [bytes, shown] of cases) {
     assert.equal(visible(textKeepingBytes(new Uint8Array(bytes))), shown, JSON.stringify(bytes));
   }
+});
+
+test('layout named as layout and set aside: the tree still compared, and what it says said too', () => {
+  const words = wordsFor('en');
+  const line = (depth, key) => `${' '.repeat(depth)}${key} com 1 ocorrencia(s)`;
+  const cases = [
+    // [what, input, their listing's lines, what their tree says, the layout named]
+    ['indented 2 a level', '3\n2\n1\n3\n', [line(2, 1), line(0, 2), line(2, 3)], 'layout', [{ indent: 2 }]],
+    ['the right subtree first', '3\n2\n1\n3\n', [line(1, 3), line(0, 2), line(1, 1)], 'layout', ['right first']],
+    [
+      "a blank at a line's end",
+      '3\n2\n1\n3\n',
+      [line(1, 1), `${line(0, 2)} `, line(1, 3)],
+      'layout',
+      ['trailing blank'],
+    ],
+    // 3, 1, 2 with a single rotation where a double is due, its lines ended by CR LF: both said.
+    [
+      'CR LF, and a rotation wrong',
+      '3\n3\n1\n2\n',
+      [line(0, 1), line(2, 2), line(1, 3)].map((l) => `${l}\r`),
+      'not balanced',
+      ['crlf'],
+    ],
+  ];
+  for (const [what, input, lines, verdict, layout] of cases) {
+    const ours = nativeOutput('avl-count', input);
+    const text = decode(ours);
+    const listing = text.slice(text.lastIndexOf(': ') + 2);
+    const theirs = encode(text.replace(listing, lines.map((l) => `${l}\n`).join('')));
+    const result = compareOutputs(ours, theirs, 'avl', encode(input));
+    assert.equal(result.trees?.verdict, verdict, what);
+    assert.deepEqual(result.trees.layout, layout, what);
+    const said = sayComparison(result, words).long;
+    assert.match(
+      said,
+      verdict === 'layout' ? /the tree itself is the one this program makes/ : /and the tree: not balanced/,
+      `${what}: ${said}`,
+    );
+  }
+  // No line end after the last line: the same tree.
+  const ours = nativeOutput('avl-count', encode('3\n2\n1\n3\n'));
+  const result = compareOutputs(ours, ours.subarray(0, ours.length - 1), 'avl', encode('3\n2\n1\n3\n'));
+  assert.deepEqual([result.trees.verdict, result.trees.layout], ['layout', ['no final line end']]);
+  // balanced-tree, CR LF and a blank value: the value is the blank, not the \r.
+  const values = encode('3\na\n \nb\n');
+  const balanced = nativeOutput('balanced-tree', values);
+  const crlf = compareOutputs(balanced, encode(decode(balanced).replaceAll('\n', '\r\n')), 'balanced', values);
+  assert.deepEqual([crlf.trees.verdict, crlf.trees.layout], ['layout', ['crlf']]);
 });
 
 test('a row of the table: a field with a comma, a quote or a line end quoted, its quotes doubled', () => {

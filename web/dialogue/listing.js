@@ -28,6 +28,9 @@ function charNode(line) {
   return m && { depth: m[1].length, key: m[2], count: 1 };
 }
 
+// The node a listing line of a tree of `kind` ('avl' or 'balanced') holds, or null for another line.
+export const nodeOfLine = (kind) => (kind === 'balanced' ? charNode : avlNode);
+
 // The parts of a program's output, as they come, each handed to `onPart(kind, from, to, detail)`,
 // `from` and `to` its offsets in all the text read: 'count' (a prompt for the count of keys), 'key'
 // (a key's prompt, its number the detail), 'removal' and 'value' (their prompts, their number from
