@@ -2,6 +2,7 @@
 // The page's own words, in Brazilian Portuguese (the programs' language) and in English, for a
 // browser that asks for English first. The programs' texts are theirs and never translated.
 import { signedFactor } from './tree/explain.js';
+import { shownValue } from './tree/labels.js';
 
 const rotationNames = {
   en: {
@@ -140,6 +141,12 @@ const en = {
           'the tree with the node taken out and no rebalancing: the rotations on the way back up are missing',
         successor: () =>
           `${detail.successor}, the successor, took the removed node's place; this program puts ${detail.predecessor} there, the predecessor`,
+        'not perfectly balanced': () =>
+          `not perfectly balanced: ${shownValue(detail.value)} has ${detail.left} nodes on its left and ${detail.right} on its right (halves differ by one node at most)`,
+        'halves swapped': () =>
+          `perfectly balanced, but the larger half is on the other side: this program puts it on the ${detail.side}`,
+        preorder: () =>
+          `the shape this program makes, but node ${detail.number} in pre-order holds another value than value ${detail.number} read: the values go in the root first, then the whole left subtree, then the right`,
         'another balanced tree': () =>
           (detail?.key
             ? `balanced, but not the tree this algorithm makes: ${detail.key} has another parent or side (a rotation at another node, or of another kind)`
@@ -415,6 +422,12 @@ const ptBR = {
           'é a árvore com o nó tirado e sem rebalancear: faltam as rotações no caminho de volta',
         successor: () =>
           `${detail.successor}, o sucessor, tomou o lugar do nó removido; este programa põe ali ${detail.predecessor}, o antecessor`,
+        'not perfectly balanced': () =>
+          `não é perfeitamente balanceada: ${shownValue(detail.value)} tem ${detail.left} nós à esquerda e ${detail.right} à direita (as metades diferem de um nó no máximo)`,
+        'halves swapped': () =>
+          `perfeitamente balanceada, mas a metade maior está do outro lado: este programa a põe à ${detail.side === 'left' ? 'esquerda' : 'direita'}`,
+        preorder: () =>
+          `a forma que este programa faz, mas o nó ${detail.number} em pré-ordem guarda outro valor que o valor ${detail.number} lido: os valores entram em pré-ordem, a raiz, a subárvore esquerda inteira, depois a direita`,
         'another balanced tree': () =>
           (detail?.key
             ? `está balanceada, mas não é a árvore que este algoritmo faz: ${detail.key} tem outro pai ou outro lado (uma rotação em outro nó, ou de outro tipo)`

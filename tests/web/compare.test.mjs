@@ -369,6 +369,70 @@ test('layout named as layout and set aside: the tree still compared, and what it
   assert.deepEqual([crlf.trees.verdict, crlf.trees.layout], ['layout', ['crlf']]);
 });
 
+test("balanced-tree's rules: perfectly balanced, the larger half on this program's side, the values in pre-order", () => {
+  const words = wordsFor('en');
+  const input = encode('5\na\nb\nc\nd\ne\n');
+  const ours = nativeOutput('balanced-tree', input);
+  const text = decode(ours);
+  const listing = text.slice(text.lastIndexOf(': ') + 2);
+  const tree = (lines) =>
+    encode(text.replace(listing, lines.map(([depth, value]) => `${' '.repeat(depth)}${value}\n`).join('')));
+  const cases = [
+    // [what, their tree as (depth, value) in the listing's order, the verdict, what is said]
+    [
+      'a chain',
+      [
+        [0, 'a'],
+        [1, 'b'],
+        [2, 'c'],
+        [3, 'd'],
+        [4, 'e'],
+      ],
+      'not perfectly balanced',
+      /a has 0 nodes on its left and 4 on its right/,
+    ],
+    [
+      'the halves swapped',
+      [
+        [1, 'b'],
+        [2, 'c'],
+        [0, 'a'],
+        [1, 'd'],
+        [2, 'e'],
+      ],
+      'halves swapped',
+      /this program puts it on the left/,
+    ],
+    [
+      'another order',
+      [
+        [2, 'a'],
+        [1, 'b'],
+        [0, 'c'],
+        [2, 'd'],
+        [1, 'e'],
+      ],
+      'preorder',
+      /node 1 in pre-order holds another value than value 1 read/,
+    ],
+    [
+      'a value missing',
+      [
+        [1, 'b'],
+        [0, 'a'],
+        [1, 'd'],
+      ],
+      'keys',
+      /missing/,
+    ],
+  ];
+  for (const [what, lines, verdict, said] of cases) {
+    const result = compareOutputs(ours, tree(lines), 'balanced', input);
+    assert.equal(result.trees?.verdict, verdict, what);
+    assert.match(sayComparison(result, words).long, said, what);
+  }
+});
+
 test('a row of the table: a field with a comma, a quote or a line end quoted, its quotes doubled', () => {
   assert.equal(csvRow(['plain', 'a,b', 'say "x"', 'two\nlines']), 'plain,"a,b","say ""x""","two\nlines"\r\n');
 });

@@ -12,6 +12,7 @@ import { linksOf, shapeOf } from '../tree/shape.js';
 import { partsOf } from '../dialogue/listing.js';
 import { encodingOf, firstDifference, lineAround, textKeepingBytes } from './bytes.js';
 import { theirListing } from './their_listing.js';
+import { balancedVerdict } from './balanced_verdict.js';
 
 const utf8 = new TextDecoder('utf-8');
 
@@ -185,7 +186,7 @@ export function compareOutputs(ours, theirs, kind, input) {
               removed: result.removed === null ? null : String(Number.parseInt(result.removed, 10)),
               inserted: part.after === 0 ? read.slice(1, 1 + keyCount).map((k) => String(Number.parseInt(k, 10))) : [],
             })
-          : { ...treeDifferences(part.nodes, theirTree), verdict: 'another balanced tree', detail: null };
+          : { ...treeDifferences(part.nodes, theirTree), ...balancedVerdict(part.nodes, theirTree) };
       result.trees = { ours: part.nodes, theirs: theirTree, ...diagnosis, layout };
     }
   }
