@@ -137,6 +137,8 @@ const en = {
           `not balanced (the balance factor of ${detail.key} is ${signedFactor(detail.factor)}), and it is the plain search tree of the keys: the program never rotates`,
         'not balanced': () =>
           `not balanced: the balance factor of ${detail.key} is ${signedFactor(detail.factor)} (a rotation wrong, or missing)`,
+        'single for double': () =>
+          `${detail ? `not balanced (the balance factor of ${detail.key} is ${signedFactor(detail.factor)})` : 'balanced, but not the tree this algorithm makes'}: a single rotation where a double one was due, the child on the heavy side leaning the other way`,
         'no rebalancing after removal': () =>
           'the tree with the node taken out and no rebalancing: the rotations on the way back up are missing',
         successor: () =>
@@ -418,6 +420,8 @@ const ptBR = {
           `não está balanceada (o fator de balanceamento de ${detail.key} é ${signedFactor(detail.factor)}), e é a árvore de busca simples das chaves: o programa nunca faz rotação`,
         'not balanced': () =>
           `não está balanceada: o fator de balanceamento de ${detail.key} é ${signedFactor(detail.factor)} (uma rotação errada, ou que faltou)`,
+        'single for double': () =>
+          `${detail ? `não está balanceada (o fator de balanceamento de ${detail.key} é ${signedFactor(detail.factor)})` : 'está balanceada, mas não é a árvore que este algoritmo faz'}: uma rotação simples onde cabia uma dupla, o filho do lado mais alto pendendo para o outro lado`,
         'no rebalancing after removal': () =>
           'é a árvore com o nó tirado e sem rebalancear: faltam as rotações no caminho de volta',
         successor: () =>

@@ -153,7 +153,14 @@ test("faulty programs' outputs: each fault told apart, the correct one identical
     // [program, input, fault, where it differs, what the tree says]
     ['avl-insert-remove', '5\n40\n20\n60\n10\n30\n40\n\n', null, null, null],
     ['avl-count', '7\n1\n2\n3\n4\n5\n6\n7\n', 'never rotates', 'the listing of the keys', 'never rotates'],
-    ['avl-count', '3\n3\n1\n2\n', 'single for double', 'the listing of the keys', 'not balanced'],
+    ['avl-count', '3\n3\n1\n2\n', 'single for double', 'the listing of the keys', 'single for double'],
+    [
+      'avl-count',
+      '7\n50\n20\n80\n10\n30\n25\n27\n',
+      'single for double',
+      'the listing of the keys',
+      'single for double',
+    ],
     ['avl-count', '3\n5\n3\n3\n', 'count stays', 'the listing of the keys', 'count'],
     ['avl-insert-remove', '5\n40\n20\n60\n10\n30\n40\n\n', 'successor', 'the listing after removing 40', 'successor'],
     [
@@ -339,7 +346,7 @@ test('layout named as layout and set aside: the tree still compared, and what it
       'CR LF, and a rotation wrong',
       '3\n3\n1\n2\n',
       [line(0, 1), line(2, 2), line(1, 3)].map((l) => `${l}\r`),
-      'not balanced',
+      'single for double',
       ['crlf'],
     ],
   ];

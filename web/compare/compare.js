@@ -13,6 +13,7 @@ import { partsOf } from '../dialogue/listing.js';
 import { encodingOf, firstDifference, lineAround, textKeepingBytes } from './bytes.js';
 import { theirListing } from './their_listing.js';
 import { balancedVerdict } from './balanced_verdict.js';
+import { singleForDoubleTree } from './fault_models.js';
 
 const utf8 = new TextDecoder('utf-8');
 
@@ -89,8 +90,17 @@ export function diagnose(ours, theirs, { before = null, removed = null, inserted
   }
   if (leaning !== undefined) {
     const factors = { key: theirs[leaning].key, factor: balance[leaning] };
-    const never = inserted.length > 0 && before === null && sameTree(theirs, plainTree(inserted));
-    return { ...result, verdict: never ? 'never rotates' : 'not balanced', detail: factors };
+    const inserting = inserted.length > 0 && before === null;
+    const verdict =
+      inserting && sameTree(theirs, plainTree(inserted))
+        ? 'never rotates'
+        : inserting && sameTree(theirs, singleForDoubleTree(inserted))
+          ? 'single for double'
+          : 'not balanced';
+    return { ...result, verdict, detail: factors };
+  }
+  if (inserted.length > 0 && before === null && sameTree(theirs, singleForDoubleTree(inserted))) {
+    return { ...result, verdict: 'single for double', detail: null };
   }
   const first = breadth.find((i) => result.placed.includes(theirs[i].key));
   // After a removal, what this program did at that step: its rotations, read from its two listings.
