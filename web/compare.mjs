@@ -11,7 +11,7 @@
 // (LC_ALL, LC_MESSAGES or LANG) is English, else in Portuguese. The outputs are read one at a time,
 // so that a class's folder costs the memory of one output; a reader that stops reading (| head)
 // ends the command quietly.
-import { accessSync, constants, readFileSync } from 'node:fs';
+import { accessSync, closeSync, constants, fstatSync, openSync, readFileSync, readSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { compareOutputs, csvRow, sayComparison, tableRow } from './compare/compare.js';
@@ -36,6 +36,34 @@ function read(file) {
     return new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.length);
   } catch (error) {
     return fail(w.unreadable(file, error.code ?? error.message));
+  }
+}
+
+// An output's bytes, read into one room used again for each, so that the memory a folder costs
+// is that of its largest output. A file of no size given (a pipe) is read as a whole.
+let room = new Uint8Array(0);
+function readOutput(file) {
+  let fd;
+  try {
+    fd = openSync(file, 'r');
+    const { size } = fstatSync(fd);
+    if (size === 0) {
+      return read(file);
+    }
+    if (room.length < size) {
+      room = new Uint8Array(size);
+    }
+    let got = 0;
+    for (let n = 1; got < size && n > 0; got += n) {
+      n = readSync(fd, room, got, size - got, null);
+    }
+    return room.subarray(0, got);
+  } catch (error) {
+    return fail(w.unreadable(file, error.code ?? error.message));
+  } finally {
+    if (fd !== undefined) {
+      closeSync(fd);
+    }
   }
 }
 
@@ -75,7 +103,7 @@ if (csv) {
   process.stdout.write(csvRow(w.csvHeader));
 }
 for (const file of outputs) {
-  const result = compareOutputs(ours.output, read(file), programs[program], input);
+  const result = compareOutputs(ours.output, readOutput(file), programs[program], input);
   const said = sayComparison(result, words);
   differs += result.identical ? 0 : 1;
   if (csv) {

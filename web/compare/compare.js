@@ -118,7 +118,7 @@ function readOurs(ours, kind) {
   let reading = ourReadings.get(ours);
   if (!reading || reading.kind !== kind) {
     const text = utf8.decode(ours);
-    reading = { kind, text, parts: partsOf(text, kind), ascii: text.length === ours.length };
+    reading = { kind, text, parts: partsOf(text, kind, { nodes: false }), ascii: text.length === ours.length };
     ourReadings.set(ours, reading);
   }
   return reading;
@@ -177,27 +177,30 @@ export function compareOutputs(ours, theirs, kind, input) {
     result.removed = read[keyCount + part.after]?.trim() ?? null;
   }
   if (part?.kind === 'listing') {
+    // Our listings' nodes, read only for the listing that differs and the one before it.
+    const nodesOf = (listing) => partsOf(ourText.slice(listing.from, listing.to), kind)[0]?.nodes ?? [];
+    const ourTree = nodesOf(part);
     const { nodes: theirTree, layout } = theirListing(theirs.subarray(bytesBefore(part.from)), kind);
-    if (sameTree(part.nodes, theirTree) && layout.length > 0) {
+    if (sameTree(ourTree, theirTree) && layout.length > 0) {
       result.trees = {
-        ours: part.nodes,
+        ours: ourTree,
         theirs: theirTree,
-        ...treeDifferences(part.nodes, theirTree),
+        ...treeDifferences(ourTree, theirTree),
         verdict: 'layout',
       };
       result.trees.layout = layout;
-    } else if (!sameTree(part.nodes, theirTree) && theirTree.length > 0) {
+    } else if (!sameTree(ourTree, theirTree) && theirTree.length > 0) {
       const listings = parts.filter((p) => p.kind === 'listing');
       const previous = listings[listings.indexOf(part) - 1] ?? null;
       const diagnosis =
         kind === 'avl'
-          ? diagnose(part.nodes, theirTree, {
-              before: part.after > 0 ? (previous?.nodes ?? null) : null,
+          ? diagnose(ourTree, theirTree, {
+              before: part.after > 0 && previous ? nodesOf(previous) : null,
               removed: result.removed === null ? null : String(Number.parseInt(result.removed, 10)),
               inserted: part.after === 0 ? read.slice(1, 1 + keyCount).map((k) => String(Number.parseInt(k, 10))) : [],
             })
-          : { ...treeDifferences(part.nodes, theirTree), ...balancedVerdict(part.nodes, theirTree) };
-      result.trees = { ours: part.nodes, theirs: theirTree, ...diagnosis, layout };
+          : { ...treeDifferences(ourTree, theirTree), ...balancedVerdict(ourTree, theirTree) };
+      result.trees = { ours: ourTree, theirs: theirTree, ...diagnosis, layout };
     }
   }
   return result;

@@ -116,8 +116,9 @@ export class DialogueReader {
 
 // The parts of `text`, a whole output, in order (see DialogueReader), each listing's nodes made one
 // part: 'listing', its `nodes` and `after`, the count of removals before it. With `first`, only the
-// first part.
-export function partsOf(text, kind, { first = false } = {}) {
+// first part; with `nodes` false, the listings' places alone (their nodes left to be read when
+// asked for, so that an output of many listings is held in little memory).
+export function partsOf(text, kind, { first = false, nodes = true } = {}) {
   const parts = [];
   let listing = null;
   const reader = new DialogueReader(kind, (what, from, to, detail) => {
@@ -126,7 +127,9 @@ export function partsOf(text, kind, { first = false } = {}) {
         listing = { kind: 'listing', from, to, nodes: [], after: reader.removals };
         parts.push(listing);
       }
-      listing.nodes.push(detail);
+      if (nodes) {
+        listing.nodes.push(detail);
+      }
       listing.to = to;
       return;
     }
