@@ -130,7 +130,8 @@ const en = {
               ? "a removal takes the key's node out whole, and the predecessor that takes its place brings its own count"
               : 'a key entered again raises its count'
           }`,
-        keys: () => `keys missing: ${t.missing.join(', ') || 'none'}; keys too many: ${t.extra.join(', ') || 'none'}`,
+        keys: () =>
+          `keys missing: ${(detail?.missing ?? t.missing).map(shownValue).join(', ') || 'none'}; keys too many: ${(detail?.extra ?? t.extra).map(shownValue).join(', ') || 'none'}`,
         'not a search tree': () =>
           `not a search tree: ${detail.before} comes before ${detail.after} in the listing (a key on the wrong side)`,
         'never rotates': () =>
@@ -413,7 +414,7 @@ const ptBR = {
               : 'uma chave repetida aumenta a contagem'
           }`,
         keys: () =>
-          `chaves que faltam: ${t.missing.join(', ') || 'nenhuma'}; chaves a mais: ${t.extra.join(', ') || 'nenhuma'}`,
+          `chaves que faltam: ${(detail?.missing ?? t.missing).map(shownValue).join(', ') || 'nenhuma'}; chaves a mais: ${(detail?.extra ?? t.extra).map(shownValue).join(', ') || 'nenhuma'}`,
         'not a search tree': () =>
           `não é uma árvore de busca: ${detail.before} vem antes de ${detail.after} na listagem (uma chave do lado errado)`,
         'never rotates': () =>

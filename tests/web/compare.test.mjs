@@ -437,7 +437,12 @@ test("balanced-tree's rules: perfectly balanced, the larger half on this program
     const result = compareOutputs(ours, tree(lines), 'balanced', input);
     assert.equal(result.trees?.verdict, verdict, what);
     assert.match(sayComparison(result, words).long, said, what);
-  }
+  } // Values repeat: the nodes that differ are named by their places, not by their values.
+  const three = encode('3\na\na\nb\n');
+  const aab = nativeOutput('balanced-tree', three);
+  const swapped = decode(aab).replace(/ a\na\n b\n$/, ' b\na\n a\n');
+  const result = compareOutputs(aab, encode(swapped), 'balanced', three);
+  assert.deepEqual([result.trees.verdict, result.trees.placed], ['preorder', ['L', 'R']]);
 });
 
 test('a row of the table: a field with a comma, a quote or a line end quoted, its quotes doubled', () => {

@@ -12,7 +12,7 @@ import { linksOf, shapeOf } from '../tree/shape.js';
 import { partsOf } from '../dialogue/listing.js';
 import { encodingOf, firstDifference, lineAround, textKeepingBytes } from './bytes.js';
 import { theirListing } from './their_listing.js';
-import { balancedVerdict } from './balanced_verdict.js';
+import { balancedVerdict, placeDifferences } from './balanced_verdict.js';
 import { singleForDoubleTree } from './fault_models.js';
 
 const utf8 = new TextDecoder('utf-8');
@@ -185,7 +185,7 @@ export function compareOutputs(ours, theirs, kind, input) {
       result.trees = {
         ours: ourTree,
         theirs: theirTree,
-        ...treeDifferences(ourTree, theirTree),
+        ...(kind === 'avl' ? treeDifferences(ourTree, theirTree) : placeDifferences(ourTree, theirTree)),
         verdict: 'layout',
       };
       result.trees.layout = layout;
@@ -199,7 +199,7 @@ export function compareOutputs(ours, theirs, kind, input) {
               removed: result.removed === null ? null : String(Number.parseInt(result.removed, 10)),
               inserted: part.after === 0 ? read.slice(1, 1 + keyCount).map((k) => String(Number.parseInt(k, 10))) : [],
             })
-          : { ...treeDifferences(ourTree, theirTree), ...balancedVerdict(ourTree, theirTree) };
+          : { ...placeDifferences(ourTree, theirTree), ...balancedVerdict(ourTree, theirTree) };
       result.trees = { ours: ourTree, theirs: theirTree, ...diagnosis, layout };
     }
   }

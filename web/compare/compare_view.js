@@ -11,6 +11,7 @@ import { layoutTree } from '../tree/layout.js';
 import { programs } from '../dialogue/programs.js';
 import { outputOf } from '../run/replay.js';
 import { onFilesDropped } from '../browser/file_drop.js';
+import { placesOf } from './balanced_verdict.js';
 
 // What the drawing of a tree (`nodes`) writes beside each node for a verdict (compare.js): its
 // balance factor, signed, where the tree is out of balance; else nothing (null).
@@ -146,16 +147,19 @@ export class CompareView {
     if (!t) {
       return;
     }
-    const kind = programs[this.program];
+    const kind = programs[this.compared];
     // Where their tree is out of balance, each node's balance factor beside it, in both drawings.
     const factors = (nodes) => factorsBeside(t.verdict, nodes);
+    // A balanced tree's values repeat: its nodes are named, and marked, by their places.
+    const ids = (nodes) => (kind === 'balanced' ? placesOf(nodes) : nodes.map((n) => n.key));
     const draw = (element, nodes, marks, id) => {
-      const layout = layoutTree(nodes, kind, this.measure);
+      const layout = layoutTree(nodes, kind, this.measure, { ids: ids(nodes) });
       const title = element.getAttribute('aria-label') ?? '';
       element.innerHTML = svgOf(layout, { title, marks, onNodes: factors(nodes), idPrefix: id });
     };
     const marked = (names) => new Map(Object.entries(names).flatMap(([mark, keys]) => keys.map((k) => [k, [mark]])));
-    const leaning = t.detail?.factor !== undefined ? [t.detail.key] : [];
+    const leaning =
+      t.detail?.factor !== undefined ? [t.detail.key] : t.detail?.place !== undefined ? [t.detail.place] : [];
     draw(this.e.ours, t.ours, marked({ gone: t.missing, raised: t.counts, moved: t.placed }), 'compare-ours');
     draw(
       this.e.theirs,
