@@ -1438,6 +1438,34 @@ function checksFor(b, engine) {
         await catchFiles();
         await b.click('#compare-csv');
         assert.equal((await savedFile(0)).name, 'avl-insert-remove-comparison.csv');
+        // On a projector, a program that never rotates: 127 sorted keys, a chain far larger than
+        // its box. Each drawing sized to its box, the node the verdict names in view.
+        await b.setViewport(1024, 768);
+        const sortedKeys = Array.from({ length: 127 }, (_, i) => i + 1);
+        const sortedInput = `127\n${sortedKeys.join('\n')}\n`;
+        const sortedOurs = nativeOutput('avl-count', sortedInput);
+        const chain = sortedKeys.map((k, i) => `${' '.repeat(i)}${k} com 1 ocorrencia(s)\n`).join('');
+        const listingStart = sortedOurs.lastIndexOf(': ') + 2;
+        await give('compare-input', [{ name: 'sorted.txt', text: sortedInput }]);
+        await give('compare-outputs', [{ name: 'chain.txt', text: sortedOurs.slice(0, listingStart) + chain }]);
+        await b.click('#compare-run');
+        seen = await compared(/^1 output: 0 identical, 1 differs\.$/);
+        assert.match(seen.said, /the program never rotates/);
+        const shown = await b.evaluate(() => {
+          const box = document.getElementById('compare-theirs');
+          const named = box.querySelector('g.node.pivot');
+          const [r, n] = [box.getBoundingClientRect(), named.getBoundingClientRect()];
+          // Ours, 64 leaves wide, fits only with labels under 12 px: shown at its own size.
+          const ours = document.querySelector('#compare-ours svg');
+          return {
+            inView: n.left >= r.left && n.right <= r.right && n.top >= r.top && n.bottom <= r.bottom,
+            oursAtItsSize: Number(ours.getAttribute('width')) === ours.viewBox.baseVal.width,
+          };
+        });
+        assert.deepEqual(shown, { inView: true, oursAtItsSize: true });
+        await b.evaluate(() => document.getElementById('compare-trees').scrollIntoView());
+        await b.screenshot(join(screenshots, `${engine}-compare-1024.png`));
+        await b.setViewport(1280, 800);
         await b.click('#compare-mode');
       });
     },

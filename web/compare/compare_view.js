@@ -8,6 +8,7 @@ import { compareOutputs, csvRow, sayComparison, tableRow } from './compare.js';
 import { heightsOf, signedFactor } from '../tree/explain.js';
 import { svgOf } from '../tree/drawing.js';
 import { layoutTree } from '../tree/layout.js';
+import { scaleFor } from '../steps/tree_zoom.js';
 import { programs } from '../dialogue/programs.js';
 import { outputOf } from '../run/replay.js';
 import { onFilesDropped } from '../browser/file_drop.js';
@@ -152,14 +153,32 @@ export class CompareView {
     const factors = (nodes) => factorsBeside(t.verdict, nodes);
     // A balanced tree's values repeat: its nodes are named, and marked, by their places.
     const ids = (nodes) => (kind === 'balanced' ? placesOf(nodes) : nodes.map((n) => n.key));
+    // Each drawing sized to its box as the steps' drawing is (whole where its labels keep 12 px,
+    // else at its own size), the node the verdict names, or the first marked, in view.
     const draw = (element, nodes, marks, id) => {
       const layout = layoutTree(nodes, kind, this.measure, { ids: ids(nodes) });
       const title = element.getAttribute('aria-label') ?? '';
       element.innerHTML = svgOf(layout, { title, marks, onNodes: factors(nodes), idPrefix: id });
+      const svg = element.querySelector('svg');
+      const most = parseFloat(getComputedStyle(element).maxHeight);
+      const room = {
+        width: Math.max(1, element.clientWidth - 8),
+        height: Math.max(1, (Number.isFinite(most) ? most : window.innerHeight) - 8),
+      };
+      const scale = scaleFor('auto', layout, room);
+      svg.setAttribute('width', String(layout.width * scale));
+      svg.setAttribute('height', String(layout.height * scale));
+      const place = [named, ...marks.keys()].map((n) => layout.places.find((p) => p?.id === n)).find(Boolean);
+      if (place) {
+        const offset = svg.getBoundingClientRect().left - element.getBoundingClientRect().left + element.scrollLeft;
+        element.scrollLeft = offset + place.x * scale - element.clientWidth / 2;
+        element.scrollTop = place.y * scale - element.clientHeight / 2;
+      }
     };
     const marked = (names) => new Map(Object.entries(names).flatMap(([mark, keys]) => keys.map((k) => [k, [mark]])));
     const leaning =
       t.detail?.factor !== undefined ? [t.detail.key] : t.detail?.place !== undefined ? [t.detail.place] : [];
+    const named = t.detail?.place ?? t.detail?.key ?? null;
     draw(this.e.ours, t.ours, marked({ gone: t.missing, raised: t.counts, moved: t.placed }), 'compare-ours');
     draw(
       this.e.theirs,
