@@ -3,6 +3,7 @@
 // byte that is no UTF-8 kept as itself, what one cannot see made visible, the line around a place,
 // and where two outputs first differ.
 const utf8 = new TextDecoder('utf-8');
+const strict = new TextDecoder('utf-8', { fatal: true });
 
 // The length of the UTF-8 sequence that begins at `bytes[i]`, or 0 where none does (RFC 3629).
 function sequenceLength(bytes, i) {
@@ -32,6 +33,12 @@ function sequenceLength(bytes, i) {
 // `bytes` as text, each byte that begins no UTF-8 sequence kept as itself, a code unit of its own
 // (U+DC80 to U+DCFF, which no text holds alone), so that it is shown as the byte it is.
 export function textKeepingBytes(bytes) {
+  // Text as it should be is decoded at once; only bytes that are not are walked one by one.
+  try {
+    return strict.decode(bytes);
+  } catch {
+    // below
+  }
   let text = '';
   let start = 0;
   for (let i = 0; i < bytes.length;) {
