@@ -1,11 +1,14 @@
 // @ts-check
 // A student's program's output held against this program's on the same input: identical, or where
 // it first differs, in the dialogue's terms (which prompt or which listing, the line and the column,
-// what each wrote, the bytes one cannot see made visible); and, where a listing differs, what the
-// student's tree says of their algorithm: not a search tree, not balanced (and whether it is the
-// plain search tree of the keys, never rotated), removed without rebalancing, or with the successor
-// where this program takes the predecessor, or balanced but another tree. Works on bytes alone, in
-// the page and under Node (compare.mjs).
+// what each wrote, the bytes one cannot see made visible); and, where a listing differs, its layout
+// named as layout and set aside (their_listing.js), then what the student's tree says of their
+// algorithm: not a search tree, not balanced (and whether it is the plain search tree of the keys,
+// never rotated, or the tree of a single rotation where a double was due), removed without
+// rebalancing, or with the successor where this program takes the predecessor, a count wrong by
+// the insertion's rule or the removal's, or balanced but another tree; for the perfectly balanced
+// tree, by its own rules (balanced_verdict.js). Works on bytes alone, in the page and under Node
+// (compare.mjs).
 import { changesBetween } from '../tree/changes.js';
 import { heightsOf, isAbove, plainTree, unlinkedTree } from '../tree/explain.js';
 import { linksOf, shapeOf } from '../tree/shape.js';
@@ -127,7 +130,7 @@ function readOurs(ours, kind) {
 // `theirs` (bytes) held against `ours` (bytes), both what a program of `kind` ('avl' or
 // 'balanced') wrote on `input` (bytes). Gives { identical } or the first difference: `encoding`
 // when theirs is not text ('utf-16', 'binary'); the `part` of our dialogue it falls in (see
-// partsOf; null past our end), its `line` and `column` (from 1), what each wrote on that line
+// partsOf in listing.js; null past our end), its `line` and `column` (from 1), what each wrote on that line
 // (`ours`, `theirs`, made visible), whether theirs ends there (`theirsEnded`), and for a listing,
 // the key removed before it as read (`removed`) and `trees` (both, and what theirs says: diagnose).
 export function compareOutputs(ours, theirs, kind, input) {
