@@ -20,10 +20,10 @@ import { TreeView } from './steps/tree_view.js';
 import { wordsFor } from './words.js';
 
 const byId = (id) => document.getElementById(id);
-// A section's parts, by the names their ids end with (see index.html): 'setup-box' in the section
+// A section's elements, by the names their ids end with (see index.html): 'setup-box' in the section
 // 'practice' is practice-setup-box, named setupBox (with no section, the id is the name).
 /** @returns {any} */
-const partsOf = (section, names) =>
+const elementsOf = (section, names) =>
   Object.fromEntries(
     names
       .split(' ')
@@ -55,7 +55,7 @@ measureContext.font = `${labelSize}px ${fontFamily}`;
 // A label's width in pixels, as the drawings lay them out.
 const measure = (text) => measureContext.measureText(text).width;
 const view = new TreeView(
-  partsOf(
+  elementsOf(
     null,
     'drawing tree-caption step-caption tree-text tree-changes announce previous next newest on-each-node ' +
       'zoom-in zoom-out zoom-fit zoom-note',
@@ -217,7 +217,7 @@ byId('copy-link').addEventListener('click', async () => {
 
 // Practice: the student does each step; the console and the drawing give it their place.
 const practiceView = new PracticeView(
-  partsOf(
+  elementsOf(
     'practice',
     'setup setup-box keys removals removals-label seed draw unaided problem exercise step question drawing choices ' +
       'verdict show continue result report copy save',
@@ -233,7 +233,7 @@ const practiceView = new PracticeView(
 );
 // Comparar: a student's outputs held against the chosen program.
 const compareView = new CompareView(
-  partsOf('compare', 'input session outputs drop run status table csv detail said trees ours theirs'),
+  elementsOf('compare', 'input session outputs drop run status table csv detail said trees ours theirs'),
   {
     modules,
     measure,

@@ -23,12 +23,10 @@ const utf8 = new TextDecoder('utf-8');
 // Where two trees (listings) differ, by key: missing from theirs, extra in theirs, another count,
 // another parent or side.
 function treeDifferences(ours, theirs) {
-  const count = (nodes) => new Map(nodes.map((n) => [n.key, n.count]));
   const [a, b] = [linksOf(ours).at, linksOf(theirs).at];
-  const [ca, cb] = [count(ours), count(theirs)];
   const missing = [...a.keys()].filter((k) => !b.has(k));
   const extra = [...b.keys()].filter((k) => !a.has(k));
-  const counts = [...a.keys()].filter((k) => b.has(k) && ca.get(k) !== cb.get(k));
+  const counts = [...a.keys()].filter((k) => b.has(k) && ours[a.get(k).index].count !== theirs[b.get(k).index].count);
   const placed = [...a.keys()].filter(
     (k) => b.has(k) && (a.get(k).parent !== b.get(k).parent || a.get(k).side !== b.get(k).side),
   );
@@ -43,6 +41,7 @@ const sameTree = (a, b) =>
 // keys in the order read, for the listing that follows them.
 export function diagnose(ours, theirs, { before = null, removed = null, inserted = [] } = {}) {
   const result = treeDifferences(ours, theirs);
+  const inserting = inserted.length > 0 && before === null;
   const seen = new Set();
   const repeated = theirs.find((n) => seen.has(n.key) || !seen.add(n.key));
   if (repeated) {
@@ -68,8 +67,10 @@ export function diagnose(ours, theirs, { before = null, removed = null, inserted
         key,
         ours: ours.find((n) => n.key === key).count,
         theirs: theirs.find((n) => n.key === key).count,
-        // After a removal the rule at fault is the removal's, not the insertion's.
+        // After a removal the rule at fault is the removal's, not the insertion's: the count the
+        // predecessor brings where it took the removed key's place, else that no other changes.
         afterRemoval: before !== null && removed !== null,
+        tookPlace: before !== null && removed !== null && unlinkedTree(before, removed).takes === key,
       },
     };
   }
@@ -93,7 +94,6 @@ export function diagnose(ours, theirs, { before = null, removed = null, inserted
   }
   if (leaning !== undefined) {
     const factors = { key: theirs[leaning].key, factor: balance[leaning] };
-    const inserting = inserted.length > 0 && before === null;
     const verdict =
       inserting && sameTree(theirs, plainTree(inserted))
         ? 'never rotates'
@@ -102,10 +102,11 @@ export function diagnose(ours, theirs, { before = null, removed = null, inserted
           : 'not balanced';
     return { ...result, verdict, detail: factors };
   }
-  if (inserted.length > 0 && before === null && sameTree(theirs, singleForDoubleTree(inserted))) {
+  if (inserting && sameTree(theirs, singleForDoubleTree(inserted))) {
     return { ...result, verdict: 'single for double', detail: null };
   }
-  const first = breadth.find((i) => result.placed.includes(theirs[i].key));
+  const placed = new Set(result.placed);
+  const first = breadth.find((i) => placed.has(theirs[i].key));
   // After a removal, what this program did at that step: its rotations, read from its two listings.
   const rotations = before ? changesBetween(before, ours).rotations : [];
   return {
@@ -174,38 +175,39 @@ export function compareOutputs(ours, theirs, kind, input) {
     removed: null, // the key removed before the listing it falls in, as read
     trees: null,
   };
-  const read = part?.kind === 'listing' ? utf8.decode(input).split('\n') : [];
+  if (part?.kind !== 'listing') {
+    return result;
+  }
+  const read = utf8.decode(input).split('\n');
   const keyCount = Number.parseInt(read[0], 10) || 0;
-  if (part?.kind === 'listing' && part.after > 0) {
+  if (part.after > 0) {
     result.removed = read[keyCount + part.after]?.trim() ?? null;
   }
-  if (part?.kind === 'listing') {
-    // Our listings' nodes, read only for the listing that differs and the one before it.
-    const nodesOf = (listing) => partsOf(ourText.slice(listing.from, listing.to), kind)[0]?.nodes ?? [];
-    const ourTree = nodesOf(part);
-    const { nodes: theirTree, layout } = theirListing(theirs.subarray(bytesBefore(part.from)), kind);
-    if (sameTree(ourTree, theirTree) && layout.length > 0) {
-      result.trees = {
-        ours: ourTree,
-        theirs: theirTree,
-        ...(kind === 'avl' ? treeDifferences(ourTree, theirTree) : placeDifferences(ourTree, theirTree)),
-        verdict: 'layout',
-      };
-      result.trees.layout = layout;
-    } else if (!sameTree(ourTree, theirTree) && theirTree.length > 0) {
-      const listings = parts.filter((p) => p.kind === 'listing');
-      const previous = listings[listings.indexOf(part) - 1] ?? null;
-      const diagnosis =
-        kind === 'avl'
-          ? diagnose(ourTree, theirTree, {
-              before: part.after > 0 && previous ? nodesOf(previous) : null,
-              removed: result.removed === null ? null : String(Number.parseInt(result.removed, 10)),
-              inserted: part.after === 0 ? read.slice(1, 1 + keyCount).map((k) => String(Number.parseInt(k, 10))) : [],
-            })
-          : { ...placeDifferences(ourTree, theirTree), ...balancedVerdict(ourTree, theirTree) };
-      result.trees = { ours: ourTree, theirs: theirTree, ...diagnosis, layout };
-    }
+  // Our listings' nodes, read only for the listing that differs and the one before it.
+  const nodesOf = (listing) => partsOf(ourText.slice(listing.from, listing.to), kind)[0]?.nodes ?? [];
+  const ourTree = nodesOf(part);
+  const { nodes: theirTree, layout } = theirListing(theirs.subarray(bytesBefore(part.from)), kind);
+  const same = sameTree(ourTree, theirTree);
+  // The same tree is said only when its layout differs; another, when theirs has nodes to show.
+  if (same ? layout.length === 0 : theirTree.length === 0) {
+    return result;
   }
+  let said;
+  if (same) {
+    const differences = kind === 'avl' ? treeDifferences : placeDifferences;
+    said = { ...differences(ourTree, theirTree), verdict: 'layout', detail: null };
+  } else if (kind === 'avl') {
+    const listings = parts.filter((p) => p.kind === 'listing');
+    const previous = listings[listings.indexOf(part) - 1] ?? null;
+    said = diagnose(ourTree, theirTree, {
+      before: part.after > 0 && previous ? nodesOf(previous) : null,
+      removed: result.removed === null ? null : String(Number.parseInt(result.removed, 10)),
+      inserted: part.after === 0 ? read.slice(1, 1 + keyCount).map((k) => String(Number.parseInt(k, 10))) : [],
+    });
+  } else {
+    said = { ...placeDifferences(ourTree, theirTree), ...balancedVerdict(ourTree, theirTree) };
+  }
+  result.trees = { ours: ourTree, theirs: theirTree, ...said, layout };
   return result;
 }
 

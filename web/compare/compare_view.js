@@ -8,7 +8,7 @@ import { compareOutputs, csvRow, sayComparison, tableRow } from './compare.js';
 import { heightsOf, signedFactor } from '../tree/explain.js';
 import { svgOf } from '../tree/drawing.js';
 import { layoutTree } from '../tree/layout.js';
-import { scaleFor } from '../steps/tree_zoom.js';
+import { bringIntoView, roomOf, scaleFor } from '../steps/tree_zoom.js';
 import { programs } from '../dialogue/programs.js';
 import { outputOf } from '../run/replay.js';
 import { onFilesDropped } from '../browser/file_drop.js';
@@ -160,20 +160,10 @@ export class CompareView {
       const title = element.getAttribute('aria-label') ?? '';
       element.innerHTML = svgOf(layout, { title, marks, onNodes: factors(nodes), idPrefix: id });
       const svg = element.querySelector('svg');
-      const most = parseFloat(getComputedStyle(element).maxHeight);
-      const room = {
-        width: Math.max(1, element.clientWidth - 8),
-        height: Math.max(1, (Number.isFinite(most) ? most : window.innerHeight) - 8),
-      };
-      const scale = scaleFor('auto', layout, room);
+      const scale = scaleFor('auto', layout, roomOf(element));
       svg.setAttribute('width', String(layout.width * scale));
       svg.setAttribute('height', String(layout.height * scale));
-      const place = [named, ...marks.keys()].map((n) => layout.places.find((p) => p?.id === n)).find(Boolean);
-      if (place) {
-        const offset = svg.getBoundingClientRect().left - element.getBoundingClientRect().left + element.scrollLeft;
-        element.scrollLeft = offset + place.x * scale - element.clientWidth / 2;
-        element.scrollTop = place.y * scale - element.clientHeight / 2;
-      }
+      bringIntoView(element, layout, scale, new Set([named ?? [...marks.keys()][0]]));
     };
     const marked = (names) => new Map(Object.entries(names).flatMap(([mark, keys]) => keys.map((k) => [k, [mark]])));
     const leaning =

@@ -157,15 +157,16 @@ export function update(state, event) {
     case 'start': {
       const id = state.serial + 1;
       const kind = programs[state.program];
+      const removals = kind === 'balanced' ? [] : event.removals;
       const exercise = {
         id,
         program: state.program,
         kind,
         keys: event.keys,
-        removals: kind === 'balanced' ? [] : event.removals,
+        removals,
         unaided: event.unaided,
         started: event.now,
-        steps: stepsOf(kind, event.keys, kind === 'balanced' ? [] : event.removals),
+        steps: stepsOf(kind, event.keys, removals),
         at: 0,
         trees: null, // the program's trees of the step, once they have come
         answers: null,

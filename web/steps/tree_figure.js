@@ -8,7 +8,7 @@ import { svgOf } from '../tree/drawing.js';
 import { glide } from './glide.js';
 import { layoutTree } from '../tree/layout.js';
 import { levelsNote, treeDescription, treeTitle } from '../tree/tree_text.js';
-import { TreeZoom } from './tree_zoom.js';
+import { TreeZoom, bringIntoView } from './tree_zoom.js';
 
 export class TreeFigure {
   // `elements`, by their ids: drawing, treeCaption, stepCaption, treeText, treeChanges, announce,
@@ -142,7 +142,9 @@ export class TreeFigure {
             y: (before.top - after.top + was.y * scaleBefore) / scale,
           }
         : was;
-    this.bringIntoView(layout, decorations.marks);
+    // A tree larger than its box shows what changed: the box scrolls to the nodes the caption
+    // names (or to the root, when it names none).
+    bringIntoView(this.drawing, layout, this.zoom.scale, new Set(decorations.marks.keys()), { smooth: true });
     this.caption.textContent = note;
     this.changes.textContent = caption;
     this.text.textContent = description;
@@ -164,38 +166,6 @@ export class TreeFigure {
     }
     this.current = { step, kind, count, layout, places, decorations };
     this.drawn = { i: step.i, at: performance.now() };
-  }
-
-  // A tree larger than its box shows what changed: the box scrolls to the nodes the caption names
-  // (or to the root, when it names none), smoothly unless the reader asks for less motion.
-  bringIntoView(layout, marks) {
-    const named = layout.places.filter((place) => place && marks.has(place.id));
-    const shown = named.length > 0 ? named : [layout.places[layout.root]].filter(Boolean);
-    if (shown.length === 0) {
-      return;
-    }
-    const box = this.drawing;
-    const svg = box.querySelector('svg');
-    const scale = this.zoom.scale;
-    // The drawing stands centred in its box when narrower: its places are offset by its margin.
-    const offset = svg ? svg.getBoundingClientRect().left - box.getBoundingClientRect().left + box.scrollLeft : 0;
-    const span = (from, to) => ({ from: Math.min(...shown.map(from)), to: Math.max(...shown.map(to)) });
-    const across = span(
-      (p) => (p.x - p.width / 2) * scale + offset,
-      (p) => (p.x + p.width / 2) * scale + offset,
-    );
-    const down = span(
-      (p) => (p.y - p.height / 2) * scale,
-      (p) => (p.y + p.height / 2 + 20) * scale,
-    );
-    const scrollFor = ({ from, to }, at, room) =>
-      from >= at && to <= at + room ? at : Math.max(0, (from + to) / 2 - room / 2);
-    const left = scrollFor(across, box.scrollLeft, box.clientWidth);
-    const top = scrollFor(down, box.scrollTop, box.clientHeight);
-    if (left !== box.scrollLeft || top !== box.scrollTop) {
-      const still = window.matchMedia?.('(prefers-reduced-motion: reduce)').matches;
-      box.scrollTo({ left, top, behavior: still ? 'auto' : 'smooth' });
-    }
   }
 
   // The box's room changed (the window was resized): a drawing left to fit is fitted again.

@@ -50,6 +50,47 @@ export function zoomNote(choice, scale, words) {
   return choice !== 'fit' && scale < 1 - 1e-6 ? words.zoomWhole(percent) : words.zoom(percent);
 }
 
+// The room `box`, a drawing's scrolling box, gives a drawing: its width, and the height it may grow to.
+export function roomOf(box) {
+  const most = parseFloat(getComputedStyle(box).maxHeight);
+  const margin = 4;
+  return {
+    width: Math.max(1, box.clientWidth - margin),
+    height: Math.max(1, (Number.isFinite(most) ? most : window.innerHeight) - margin),
+  };
+}
+
+// `box` scrolled, if need be, so that the places of `layout` named in `ids` (or, with none of
+// them there, the root) are in view, the drawing shown at `scale`: left as it is when they are,
+// else centred on them; smoothly when `smooth`, unless the reader asks for less motion.
+export function bringIntoView(box, layout, scale, ids, { smooth = false } = {}) {
+  const named = layout.places.filter((place) => place && ids.has(place.id));
+  const shown = named.length > 0 ? named : [layout.places[layout.root]].filter(Boolean);
+  if (shown.length === 0) {
+    return;
+  }
+  const svg = box.querySelector('svg');
+  // The drawing stands centred in its box when narrower: its places are offset by its margin.
+  const offset = svg ? svg.getBoundingClientRect().left - box.getBoundingClientRect().left + box.scrollLeft : 0;
+  const span = (from, to) => ({ from: Math.min(...shown.map(from)), to: Math.max(...shown.map(to)) });
+  const across = span(
+    (p) => (p.x - p.width / 2) * scale + offset,
+    (p) => (p.x + p.width / 2) * scale + offset,
+  );
+  const down = span(
+    (p) => (p.y - p.height / 2) * scale,
+    (p) => (p.y + p.height / 2 + 20) * scale,
+  );
+  const scrollFor = ({ from, to }, at, room) =>
+    from >= at && to <= at + room ? at : Math.max(0, (from + to) / 2 - room / 2);
+  const left = scrollFor(across, box.scrollLeft, box.clientWidth);
+  const top = scrollFor(down, box.scrollTop, box.clientHeight);
+  if (left !== box.scrollLeft || top !== box.scrollTop) {
+    const still = !smooth || window.matchMedia?.('(prefers-reduced-motion: reduce)').matches;
+    box.scrollTo({ left, top, behavior: still ? 'auto' : 'smooth' });
+  }
+}
+
 export class TreeZoom {
   // `box`, the drawing's scrolling box; `controls`: zoomIn, zoomOut, fit (buttons) and note (where
   // the scale is said).
@@ -119,20 +160,10 @@ export class TreeZoom {
     return Math.hypot(a.clientX - b.clientX, a.clientY - b.clientY);
   }
 
-  // The room the box gives a drawing: its width, and the height it may grow to.
-  room() {
-    const most = parseFloat(getComputedStyle(this.box).maxHeight);
-    const margin = 4;
-    return {
-      width: Math.max(1, this.box.clientWidth - margin),
-      height: Math.max(1, (Number.isFinite(most) ? most : window.innerHeight) - margin),
-    };
-  }
-
   // Sizes `svg`, a drawing of `size` ({ width, height }), as the reader's choice asks.
   apply(svg, size) {
     this.size = size;
-    this.scale = scaleFor(this.choice, size, this.room());
+    this.scale = scaleFor(this.choice, size, roomOf(this.box));
     svg.setAttribute('width', String(size.width * this.scale));
     svg.setAttribute('height', String(size.height * this.scale));
     this.updateControls();

@@ -7,7 +7,7 @@
 // algorithm; the right answers are always the program's own trees.
 //
 // Keys are the programs' decimal text ('-12'), ordered as numbers.
-import { shapeOf } from './shape.js';
+import { levelsOf, shapeOf } from './shape.js';
 
 const less = (a, b) => Number(a) < Number(b);
 
@@ -177,16 +177,7 @@ export function plainTree(keys) {
     }
     stack.push(i);
   });
-  const depth = sorted.map(() => 0);
-  const order = stack.length > 0 ? [stack[0]] : [];
-  for (let k = 0; k < order.length; k++) {
-    for (const child of [left[order[k]], right[order[k]]]) {
-      if (child >= 0) {
-        depth[child] = depth[order[k]] + 1;
-        order.push(child);
-      }
-    }
-  }
+  const { depth } = levelsOf(stack.length > 0 ? stack[0] : -1, left, right);
   return sorted.map((n, i) => ({ key: n.key, count: n.count, depth: depth[i] }));
 }
 
@@ -245,15 +236,6 @@ export function rotated(nodes, kind, at) {
   if (!made) {
     return nodes;
   }
-  const depth = nodes.map(() => 0);
-  const order = [root];
-  for (let k = 0; k < order.length; k++) {
-    for (const child of [left[order[k]], right[order[k]]]) {
-      if (child >= 0) {
-        depth[child] = depth[order[k]] + 1;
-        order.push(child);
-      }
-    }
-  }
+  const { depth } = levelsOf(root, left, right);
   return nodes.map((n, i) => (n.depth === depth[i] ? n : { ...n, depth: depth[i] }));
 }

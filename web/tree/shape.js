@@ -29,7 +29,14 @@ export function shapeOf(nodes) {
     open.push(i);
   }
   const root = open.length > 0 ? open[0] : -1;
-  const depth = nodes.map(() => 0);
+  const { depth, order } = levelsOf(root, left, right);
+  return { root, left, right, parent, depth, order };
+}
+
+// The depth of each node of the tree with `root` and children `left` and `right` (by index, -1 for
+// none), and the nodes breadth-first (every parent before its children).
+export function levelsOf(root, left, right) {
+  const depth = left.map(() => 0);
   const order = root >= 0 ? [root] : [];
   for (let k = 0; k < order.length; k++) {
     for (const child of [left[order[k]], right[order[k]]]) {
@@ -39,7 +46,7 @@ export function shapeOf(nodes) {
       }
     }
   }
-  return { root, left, right, parent, depth, order };
+  return { depth, order };
 }
 
 // The nodes of `shape` (as shapeOf gives it) in pre-order: the root, its left subtree, its right
