@@ -126,12 +126,16 @@ const en = {
         'repeated key': () => `key ${detail.key} stands twice: a key entered again only raises its count`,
         count: () =>
           `the count of ${detail.key} is ${detail.theirs}, not ${detail.ours}: ${
-            detail.afterRemoval
-              ? "a removal takes the key's node out whole, and the predecessor that takes its place brings its own count"
-              : 'a key entered again raises its count'
+            !detail.afterRemoval
+              ? 'a key entered again raises its count'
+              : detail.tookPlace
+                ? "the predecessor that takes the removed key's place brings its own count"
+                : "a removal takes the key's node out whole, and changes no other key's count"
           }`,
         keys: () =>
-          `keys missing: ${(detail?.missing ?? t.missing).map(shownValue).join(', ') || 'none'}; keys too many: ${(detail?.extra ?? t.extra).map(shownValue).join(', ') || 'none'}`,
+          detail
+            ? `values missing: ${detail.missing.map(shownValue).join(', ') || 'none'}; values too many: ${detail.extra.map(shownValue).join(', ') || 'none'}`
+            : `keys missing: ${t.missing.join(', ') || 'none'}; keys too many: ${t.extra.join(', ') || 'none'}`,
         'not a search tree': () =>
           `not a search tree: ${detail.before} comes before ${detail.after} in the listing (a key on the wrong side)`,
         'never rotates': () =>
@@ -149,7 +153,7 @@ const en = {
         'halves swapped': () =>
           `perfectly balanced, but the larger half is on the other side: this program puts it on the ${detail.side}`,
         preorder: () =>
-          `the shape this program makes, but node ${detail.number} in pre-order holds another value than value ${detail.number} read: the values go in the root first, then the whole left subtree, then the right`,
+          `the shape this program makes, but node ${detail.number} in pre-order holds ${shownValue(detail.theirs)}, not ${shownValue(detail.ours)}, value ${detail.number} of those read: the values go in the root first, then the whole left subtree, then the right`,
         'another balanced tree': () =>
           (detail?.key
             ? `balanced, but not the tree this algorithm makes: ${detail.key} has another parent or side (a rotation at another node, or of another kind)`
@@ -409,12 +413,16 @@ const ptBR = {
         'repeated key': () => `a chave ${detail.key} está duas vezes: uma chave repetida só aumenta a contagem`,
         count: () =>
           `a contagem de ${detail.key} é ${detail.theirs}, não ${detail.ours}: ${
-            detail.afterRemoval
-              ? 'uma remoção tira o nó da chave inteiro, e o antecessor que toma o seu lugar traz a sua própria contagem'
-              : 'uma chave repetida aumenta a contagem'
+            !detail.afterRemoval
+              ? 'uma chave repetida aumenta a contagem'
+              : detail.tookPlace
+                ? 'o antecessor que toma o lugar da chave removida traz a sua própria contagem'
+                : 'uma remoção tira o nó da chave inteiro, e não muda a contagem de nenhuma outra chave'
           }`,
         keys: () =>
-          `chaves que faltam: ${(detail?.missing ?? t.missing).map(shownValue).join(', ') || 'nenhuma'}; chaves a mais: ${(detail?.extra ?? t.extra).map(shownValue).join(', ') || 'nenhuma'}`,
+          detail
+            ? `valores que faltam: ${detail.missing.map(shownValue).join(', ') || 'nenhum'}; valores a mais: ${detail.extra.map(shownValue).join(', ') || 'nenhum'}`
+            : `chaves que faltam: ${t.missing.join(', ') || 'nenhuma'}; chaves a mais: ${t.extra.join(', ') || 'nenhuma'}`,
         'not a search tree': () =>
           `não é uma árvore de busca: ${detail.before} vem antes de ${detail.after} na listagem (uma chave do lado errado)`,
         'never rotates': () =>
@@ -432,7 +440,7 @@ const ptBR = {
         'halves swapped': () =>
           `perfeitamente balanceada, mas a metade maior está do outro lado: este programa a põe à ${detail.side === 'left' ? 'esquerda' : 'direita'}`,
         preorder: () =>
-          `a forma que este programa faz, mas o nó ${detail.number} em pré-ordem guarda outro valor que o valor ${detail.number} lido: os valores entram em pré-ordem, a raiz, a subárvore esquerda inteira, depois a direita`,
+          `a forma que este programa faz, mas o nó ${detail.number} em pré-ordem guarda ${shownValue(detail.theirs)}, não ${shownValue(detail.ours)}, o valor ${detail.number} dos lidos: os valores entram em pré-ordem, a raiz, a subárvore esquerda inteira, depois a direita`,
         'another balanced tree': () =>
           (detail?.key
             ? `está balanceada, mas não é a árvore que este algoritmo faz: ${detail.key} tem outro pai ou outro lado (uma rotação em outro nó, ou de outro tipo)`

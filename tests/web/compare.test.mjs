@@ -281,7 +281,21 @@ test('what a tree says, and where a difference is: keys missing or as numbers, p
   const copied = encode(`${after.slice(0, last)}1 com 1${after.slice(last + '1 com 2'.length)}`);
   result = compareOutputs(removed, copied, 'avl', removal);
   assert.deepEqual([result.trees.verdict, result.trees.detail.afterRemoval], ['count', true]);
-  assert.match(sayComparison(result, words).long, /the predecessor that takes its place brings its own count/);
+  assert.match(
+    sayComparison(result, words).long,
+    /the predecessor that takes the removed key's place brings its own count/,
+  );
+  // A count lowered after removing another key, a leaf: the removal changes no other count.
+  const leaf = encode('4\n2\n1\n3\n3\n1\n\n');
+  const leafOurs = decode(nativeOutput('avl-insert-remove', leaf));
+  const three = leafOurs.lastIndexOf('3 com 2');
+  const lowered = encode(`${leafOurs.slice(0, three)}3 com 1${leafOurs.slice(three + '3 com 2'.length)}`);
+  result = compareOutputs(encode(leafOurs), lowered, 'avl', leaf);
+  assert.equal(result.trees.verdict, 'count');
+  assert.match(
+    sayComparison(result, words).long,
+    /a removal takes the key's node out whole, and changes no other key's count/,
+  );
   // A line more past our end: not identical, and said to be past our end.
   result = compareOutputs(ours, encode(`${text}\n`), 'avl', input);
   assert.equal(result.identical, false);
@@ -420,7 +434,7 @@ test("balanced-tree's rules: perfectly balanced, the larger half on this program
         [1, 'e'],
       ],
       'preorder',
-      /node 1 in pre-order holds another value than value 1 read/,
+      /node 1 in pre-order holds c, not a, value 1 of those read/,
     ],
     [
       'a value missing',

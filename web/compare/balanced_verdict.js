@@ -44,11 +44,12 @@ export function placeDifferences(ours, theirs) {
 const sameShape = (a, b) => a.length === b.length && a.every((n, i) => n.depth === b[i].depth);
 const sorted = (nodes) => nodes.map((n) => n.key).sort();
 
-// The verdict on `theirs` against `ours` (both listings of balanced-tree): 'keys' (detail: the values
-// `missing` and `extra`), 'not perfectly balanced' (detail: the first node, breadth first, whose
-// halves differ by more than one: its `value`, `place`, `left` and `right` counts), 'halves swapped' (detail: `side`, where
-// this program puts the larger half), 'preorder' (the same shape, the values in another order), or
-// 'another balanced tree'.
+// The verdict on `theirs` against `ours` (both listings of balanced-tree): 'keys' (detail: the
+// values `missing` and `extra`); 'not perfectly balanced' (detail: the first node, breadth first,
+// whose halves differ by more than one: its `value`, `place`, `left` and `right` counts); 'halves
+// swapped' (detail: `side`, where this program puts the larger half); 'preorder' (the same shape,
+// the values in another order; detail: the first node in pre-order that differs, its `number` and
+// the value each holds there); or 'another balanced tree'.
 export function balancedVerdict(ours, theirs) {
   const [a, b] = [sorted(ours), sorted(theirs)];
   if (a.length !== b.length || a.some((v, i) => v !== b[i])) {
@@ -88,6 +89,6 @@ export function balancedVerdict(ours, theirs) {
   const [x, y] = [inOrder(ours), inOrder(theirs)];
   const at = x.findIndex((v, i) => v !== y[i]);
   return at >= 0
-    ? { verdict: 'preorder', detail: { number: at + 1 } }
+    ? { verdict: 'preorder', detail: { number: at + 1, ours: x[at], theirs: y[at] } }
     : { verdict: 'another balanced tree', detail: null };
 }
