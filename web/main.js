@@ -233,14 +233,12 @@ const practiceView = new PracticeView(
 );
 // Comparar: a student's outputs held against the chosen program.
 const compareView = new CompareView(
-  elementsOf('compare', 'input session outputs drop run status table csv detail said trees ours theirs'),
-  {
-    modules,
-    measure,
-    words,
-    sessionInput: bytesRead,
-    saveFile,
-  },
+  elementsOf(
+    'compare',
+    'input session outputs drop run status table csv detail said trees ours theirs ' +
+      'ours-zoom-in ours-zoom-out ours-zoom-fit ours-zoom-note theirs-zoom-in theirs-zoom-out theirs-zoom-fit theirs-zoom-note',
+  ),
+  { modules, measure, words, sessionInput: bytesRead, saveFile },
 );
 
 // The page's modes: the console and the drawing, the practice, or the comparison, each in the

@@ -5,9 +5,10 @@
 // same few things, so that one test body runs in all three:
 //
 //   goto(url), evaluate(fn, arg), press('Shift+Tab'), type(text), click(selector),
-//   setViewport(width, height), screenshot(path), close()
+//   upload(selector, paths), setViewport(width, height), screenshot(path), close()
 //
-// Keys are sent as the person's own (trusted) key events, never built by script.
+// Keys are sent as the person's own (trusted) key events, never built by script; files given to a
+// file input by `upload` are files on the disk, as a person picks them.
 import { spawn } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -38,7 +39,7 @@ async function within(seconds, what, promise) {
 
 // 'Control+Shift+V' as its modifiers and its key.
 function chord(keys) {
-  const parts = keys.split('+');
+  const parts = keys.split(/\+(?!$)/); // '+' alone, or last, is the key
   return { modifiers: parts.slice(0, -1), key: parts[parts.length - 1] };
 }
 
@@ -59,6 +60,7 @@ async function chromium({ width, height, locale }) {
     press: (keys) => page.keyboard.press(keys),
     type: (text) => page.keyboard.type(text),
     click: (selector) => page.click(selector),
+    upload: (selector, paths) => page.setInputFiles(selector, paths),
     setViewport: (w, h) => page.setViewportSize({ width: w, height: h }),
     screenshot: (path) => page.screenshot({ path }),
     close: () => browser.close(),
@@ -90,6 +92,7 @@ async function firefox({ width, height, locale }) {
     },
     type: (text) => page.keyboard.type(text),
     click: (selector) => page.click(selector),
+    upload: async (selector, paths) => (await page.$(selector)).uploadFile(...paths),
     setViewport: (w, h) => page.setViewport({ width: w, height: h }),
     screenshot: (path) => page.screenshot({ path }),
     close: () => browser.close(),
@@ -194,6 +197,12 @@ async function webkit({ width, height, locale }) {
     },
     type: (text) => driver.actions().sendKeys(text).perform(),
     click: (selector) => driver.findElement({ css: selector }).click(),
+    async upload(selector, paths) {
+      // WebDriver adds the files to a multiple input's; a person choosing files replaces them.
+      const input = await driver.findElement({ css: selector });
+      await driver.executeScript('arguments[0].value = "";', input);
+      await input.sendKeys(paths.join('\n'));
+    },
     setViewport: resize,
     screenshot: async (path) => writeFileSync(path, Buffer.from(await driver.takeScreenshot(), 'base64')),
     async close() {

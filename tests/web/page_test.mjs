@@ -1385,8 +1385,9 @@ function checksFor(b, engine) {
             { how, files },
           );
         const compared = async (pattern) => {
+          let seen;
           for (const start = Date.now(); Date.now() - start < 15000;) {
-            const seen = await b.evaluate(() => ({
+            seen = await b.evaluate(() => ({
               status: document.getElementById('compare-status').textContent,
               rows: Array.from(document.querySelectorAll('#compare-table tbody tr'), (tr) =>
                 Array.from(tr.cells, (td) => td.textContent),
@@ -1402,7 +1403,7 @@ function checksFor(b, engine) {
             }
             await new Promise((resolve) => setTimeout(resolve, 100));
           }
-          throw new Error(`waited for ${pattern}`);
+          throw new Error(`waited for ${pattern}: ${JSON.stringify(seen.status)}`);
         };
         await give('compare-input', [{ name: 'case.txt', text: input }]);
         await give('compare-outputs', [
@@ -1433,6 +1434,19 @@ function checksFor(b, engine) {
         await b.click('#compare-run');
         seen = await compared(/^1 output: 0 identical, 1 differs\.$/);
         assert.match(seen.said, /^crlf\.txt: First difference: the listing of the keys, line 1, .*\\r\\n/);
+        // A file on the disk, written again by the student and compared again: the verdict is the
+        // new file's, or the page says it cannot read it again (Chromium refuses a changed file),
+        // never the old verdict.
+        const saida = join(mkdtempSync(join(tmpdir(), 'compare-')), 'saida.txt');
+        writeFileSync(saida, successor);
+        await b.upload('#compare-outputs', [saida]);
+        await b.click('#compare-run');
+        seen = await compared(/^1 output: 0 identical, 1 differs\.$/);
+        assert.match(seen.said, /^saida\.txt: .*the successor/);
+        writeFileSync(saida, ours);
+        await b.click('#compare-run');
+        seen = await compared(/^1 output: 1 identical, 0 differ\.$|^saida\.txt cannot be read again/);
+        assert.match(seen.status, engine === 'chromium' ? /cannot be read again/ : /identical/);
         // Another program chosen: the table saved is named for the program it was made with.
         await b.click('button[data-program="avl-count"]');
         await catchFiles();
@@ -1465,6 +1479,25 @@ function checksFor(b, engine) {
         assert.deepEqual(shown, { inView: true, oursAtItsSize: true });
         await b.evaluate(() => document.getElementById('compare-trees').scrollIntoView());
         await b.screenshot(join(screenshots, `${engine}-compare-1024.png`));
+        // By the keyboard: + in their drawing zooms it in, "Whole tree" fits ours to its box.
+        const sizes = () =>
+          b.evaluate(() =>
+            ['ours', 'theirs'].map((side) => ({
+              width: Number(document.querySelector(`#compare-${side} svg`).getAttribute('width')),
+              room: document.getElementById(`compare-${side}`).clientWidth,
+              note: document.getElementById(`compare-${side}-zoom-note`).textContent,
+            })),
+          );
+        const [oursBefore, theirsBefore] = await sizes();
+        await b.evaluate(() => document.getElementById('compare-theirs').focus());
+        await b.press('+');
+        await b.evaluate(() => document.getElementById('compare-ours-zoom-fit').focus());
+        await b.press('Enter');
+        const [oursAfter, theirsAfter] = await sizes();
+        assert.ok(theirsAfter.width > theirsBefore.width, JSON.stringify([theirsBefore, theirsAfter]));
+        assert.ok(oursAfter.width <= oursAfter.room && oursAfter.width < oursBefore.width, JSON.stringify(oursAfter));
+        assert.match(oursAfter.note, /the whole tree/);
+        assert.deepEqual(await axeViolations(), []);
         await b.setViewport(1280, 800);
         await b.click('#compare-mode');
       });

@@ -8,7 +8,7 @@ import { compareOutputs, csvRow, sayComparison, tableRow } from './compare.js';
 import { heightsOf, signedFactor } from '../tree/explain.js';
 import { svgOf } from '../tree/drawing.js';
 import { layoutTree } from '../tree/layout.js';
-import { bringIntoView, roomOf, scaleFor } from '../steps/tree_zoom.js';
+import { TreeZoom, bringIntoView } from '../steps/tree_zoom.js';
 import { programs } from '../dialogue/programs.js';
 import { outputOf } from '../run/replay.js';
 import { onFilesDropped } from '../browser/file_drop.js';
@@ -37,6 +37,19 @@ export class CompareView {
     this.rows = [];
     this.compared = null; // the program the table was made with
     this.saveFile = saveFile;
+    // Each drawing zoomed on its own: the two trees may be of different sizes.
+    const zoomOf = (box, side) =>
+      new TreeZoom(
+        box,
+        {
+          zoomIn: this.e[`${side}ZoomIn`],
+          zoomOut: this.e[`${side}ZoomOut`],
+          fit: this.e[`${side}ZoomFit`],
+          note: this.e[`${side}ZoomNote`],
+        },
+        words,
+      );
+    this.zooms = { ours: zoomOf(this.e.ours, 'ours'), theirs: zoomOf(this.e.theirs, 'theirs') };
     const picked = (files) =>
       Array.from(files, (f) => ({ name: f.name, bytes: async () => new Uint8Array(await f.arrayBuffer()) }));
     const inputPicker = /** @type {HTMLInputElement} */ (this.e.input);
@@ -154,27 +167,23 @@ export class CompareView {
     // A balanced tree's values repeat: its nodes are named, and marked, by their places.
     const ids = (nodes) => (kind === 'balanced' ? placesOf(nodes) : nodes.map((n) => n.key));
     // Each drawing sized to its box as the steps' drawing is (whole where its labels keep 12 px,
-    // else at its own size), the node the verdict names, or the first marked, in view.
-    const draw = (element, nodes, marks, id) => {
+    // else at its own size, then as the reader zooms it), the node the verdict names, or the first
+    // marked, in view.
+    const draw = (side, nodes, marks) => {
+      const element = this.e[side];
+      const zoom = this.zooms[side];
       const layout = layoutTree(nodes, kind, this.measure, { ids: ids(nodes) });
       const title = element.getAttribute('aria-label') ?? '';
-      element.innerHTML = svgOf(layout, { title, marks, onNodes: factors(nodes), idPrefix: id });
-      const svg = element.querySelector('svg');
-      const scale = scaleFor('auto', layout, roomOf(element));
-      svg.setAttribute('width', String(layout.width * scale));
-      svg.setAttribute('height', String(layout.height * scale));
-      bringIntoView(element, layout, scale, new Set([named ?? [...marks.keys()][0]]));
+      element.innerHTML = svgOf(layout, { title, marks, onNodes: factors(nodes), idPrefix: `compare-${side}` });
+      zoom.reset();
+      zoom.apply(element.querySelector('svg'), layout);
+      bringIntoView(element, layout, zoom.scale, new Set([named ?? [...marks.keys()][0]]));
     };
     const marked = (names) => new Map(Object.entries(names).flatMap(([mark, keys]) => keys.map((k) => [k, [mark]])));
     const leaning =
       t.detail?.factor !== undefined ? [t.detail.key] : t.detail?.place !== undefined ? [t.detail.place] : [];
     const named = t.detail?.place ?? t.detail?.key ?? null;
-    draw(this.e.ours, t.ours, marked({ gone: t.missing, raised: t.counts, moved: t.placed }), 'compare-ours');
-    draw(
-      this.e.theirs,
-      t.theirs,
-      marked({ new: t.extra, raised: t.counts, moved: t.placed, pivot: leaning }),
-      'compare-theirs',
-    );
+    draw('ours', t.ours, marked({ gone: t.missing, raised: t.counts, moved: t.placed }));
+    draw('theirs', t.theirs, marked({ new: t.extra, raised: t.counts, moved: t.placed, pivot: leaning }));
   }
 }
