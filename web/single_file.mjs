@@ -1,7 +1,7 @@
 // Makes the page as one HTML file, SITE/balanced-trees.html, from the page assembled in SITE: the
-// modules and xterm.js bundled into one inline module by esbuild, the stylesheets into one inline
-// style sheet, the three programs embedded as base64 blocks that the page compiles from their
-// bytes, and xterm.js's licence kept in a comment. The file fetches nothing, so it opens by a
+// modules and xterm.js bundled into one inline module by esbuild (and the comparison's worker into
+// a block of its own), the stylesheets into one inline style sheet, the three programs embedded as
+// base64 blocks that the page compiles from their bytes, and xterm.js's licence kept in a comment. The file fetches nothing, so it opens by a
 // double-click (file://), without a network, from any server and under any path.
 //
 //   node web/single_file.mjs SITE web/programs.json
@@ -15,6 +15,13 @@ const programs = JSON.parse(readFileSync(programList, 'utf8'));
 const bundled = async (options) =>
   (await build({ bundle: true, minify: true, write: false, logLevel: 'error', ...options })).outputFiles[0].text;
 const script = await bundled({ entryPoints: [join(site, 'main.js')], format: 'esm', target: 'es2022' });
+// The comparison's worker, bundled apart as a classic script: a blob made from this text starts it
+// (see off_thread.js), and chromium starts no module worker from a blob in a page opened as a file.
+const workerScript = await bundled({
+  entryPoints: [join(site, 'compare', 'compare_worker.js')],
+  format: 'iife',
+  target: 'es2022',
+});
 const style = await bundled({
   stdin: { contents: '@import "./xterm/xterm.css";\n@import "./page.css";\n', resolveDir: site, loader: 'css' },
 });
@@ -39,7 +46,8 @@ const blocks = Object.keys(programs).map(
 );
 replaceOnce(
   /(?:<link rel="modulepreload" href="[^"]*">\s*)*<script type="module" src="main.js"><\/script>/,
-  `${blocks.join('\n')}\n<script type="module">${inElement(script, 'script')}</script>`,
+  `${blocks.join('\n')}\n<script type="text/plain" id="compare-worker">${inElement(workerScript, 'script')}</script>\n` +
+    `<script type="module">${inElement(script, 'script')}</script>`,
 );
 // Nothing is served here: if the script cannot start, the browser lacks what the page needs.
 replaceOnce(

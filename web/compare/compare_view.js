@@ -4,11 +4,12 @@
 // the input as on a file, unseen; each output is said identical or where it first differs
 // (compare.js), in a table that saves as CSV, and the first that differs is shown whole, with both
 // trees drawn side by side where a listing differs, the nodes that differ marked.
-import { compareOutputs, csvRow, sayComparison, tableRow } from './compare.js';
+import { csvRow, sayComparison, tableRow } from './compare.js';
+import { Comparer } from './off_thread.js';
 import { heightsOf, signedFactor } from '../tree/explain.js';
 import { svgOf } from '../tree/drawing.js';
 import { layoutTree } from '../tree/layout.js';
-import { TreeZoom, bringIntoView } from '../steps/tree_zoom.js';
+import { TreeZoom, bringIntoView, roomOf } from '../steps/tree_zoom.js';
 import { programs } from '../dialogue/programs.js';
 import { outputOf } from '../run/replay.js';
 import { onFilesDropped } from '../browser/file_drop.js';
@@ -36,6 +37,9 @@ export class CompareView {
     this.outputs = []; // { name, bytes() }
     this.rows = [];
     this.compared = null; // the program the table was made with
+    this.comparer = new Comparer();
+    this.serial = 0; // of the comparison asked last: an earlier one finishing after it is dropped
+    this.detailSerial = 0; // of the output shown last, likewise
     this.saveFile = saveFile;
     // Each drawing zoomed on its own: the two trees may be of different sizes.
     const zoomOf = (box, side) =>
@@ -101,6 +105,7 @@ export class CompareView {
       return;
     }
     const { program, input, outputs } = this;
+    const serial = ++this.serial;
     this.e.status.textContent = this.w.running(program);
     // A browser may refuse to read a file again once it has changed on the disk: said so.
     const read = (file) => file.bytes().catch(() => Promise.reject(new Error(this.w.readAgainFailed(file.name))));
@@ -112,12 +117,17 @@ export class CompareView {
       note = ours.status !== 0 || ours.errors !== '' ? `${this.w.programSays(program, ours.status, ours.errors)} ` : '';
       // One output read at a time: a class's folder costs the memory of one output.
       for (const output of outputs) {
-        const result = compareOutputs(ours.output, await read(output), programs[program], given);
+        const result = await this.comparer.compare(ours.output, await read(output), programs[program], given);
         const said = sayComparison(result, this.words);
         rows.push({ name: output.name, result, said, row: tableRow(output.name, result, said, this.words) });
       }
     } catch (error) {
-      this.e.status.textContent = error.message;
+      if (serial === this.serial) {
+        this.e.status.textContent = error.message;
+      }
+      return;
+    }
+    if (serial !== this.serial) {
       return;
     }
     this.rows = rows;
@@ -152,15 +162,21 @@ export class CompareView {
   }
 
   // The comparison of output `i` whole, and where a listing differs, both trees side by side.
-  showDetail(i) {
+  // Each drawing is made in a task of its own, after a frame: a tree of thousands of nodes costs the
+  // browser some 100 ms to draw, and the page answers between.
+  async showDetail(i) {
     const { name, result, said } = this.rows[i];
+    const serial = ++this.detailSerial;
     this.e.detail.hidden = false;
     this.e.said.textContent = `${name}: ${said.long}`;
     const t = result.trees;
     this.e.trees.hidden = !t;
+    this.e.ours.replaceChildren();
+    this.e.theirs.replaceChildren();
     if (!t) {
       return;
     }
+    this.e.trees.setAttribute('aria-busy', 'true');
     const kind = programs[this.compared];
     // Where their tree is out of balance, each node's balance factor beside it, in both drawings.
     const factors = (nodes) => factorsBeside(t.verdict, nodes);
@@ -169,21 +185,37 @@ export class CompareView {
     // Each drawing sized to its box as the steps' drawing is (whole where its labels keep 12 px,
     // else at its own size, then as the reader zooms it), the node the verdict names, or the first
     // marked, in view.
-    const draw = (side, nodes, marks) => {
+    const afterFrame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    const draw = async (side, nodes, marks) => {
+      await afterFrame();
+      if (serial !== this.detailSerial) {
+        return;
+      }
       const element = this.e[side];
       const zoom = this.zooms[side];
       const layout = layoutTree(nodes, kind, this.measure, { ids: ids(nodes) });
       const title = element.getAttribute('aria-label') ?? '';
-      element.innerHTML = svgOf(layout, { title, marks, onNodes: factors(nodes), idPrefix: `compare-${side}` });
+      // Sized before it is shown, and scrolled to in the task after the browser has laid it out in
+      // its own time: read at once, its layout (some 100 ms for a thousand nodes) would be this task's.
+      const made = document.createElement('template');
+      made.innerHTML = svgOf(layout, { title, marks, onNodes: factors(nodes), idPrefix: `compare-${side}` });
+      const svg = made.content.querySelector('svg');
       zoom.reset();
-      zoom.apply(element.querySelector('svg'), layout);
+      zoom.apply(svg, layout, roomOf(element));
+      svg.style.visibility = 'hidden';
+      element.replaceChildren(svg);
+      await afterFrame();
       bringIntoView(element, layout, zoom.scale, new Set([named ?? [...marks.keys()][0]]));
+      svg.style.visibility = '';
     };
     const marked = (names) => new Map(Object.entries(names).flatMap(([mark, keys]) => keys.map((k) => [k, [mark]])));
     const leaning =
       t.detail?.factor !== undefined ? [t.detail.key] : t.detail?.place !== undefined ? [t.detail.place] : [];
     const named = t.detail?.place ?? t.detail?.key ?? null;
-    draw('ours', t.ours, marked({ gone: t.missing, raised: t.counts, moved: t.placed }));
-    draw('theirs', t.theirs, marked({ new: t.extra, raised: t.counts, moved: t.placed, pivot: leaning }));
+    await draw('ours', t.ours, marked({ gone: t.missing, raised: t.counts, moved: t.placed }));
+    await draw('theirs', t.theirs, marked({ new: t.extra, raised: t.counts, moved: t.placed, pivot: leaning }));
+    if (serial === this.detailSerial) {
+      this.e.trees.removeAttribute('aria-busy');
+    }
   }
 }

@@ -160,10 +160,11 @@ export class TreeZoom {
     return Math.hypot(a.clientX - b.clientX, a.clientY - b.clientY);
   }
 
-  // Sizes `svg`, a drawing of `size` ({ width, height }), as the reader's choice asks.
-  apply(svg, size) {
+  // Sizes `svg`, a drawing of `size` ({ width, height }), as the reader's choice asks, in the
+  // box's `room` (roomOf), measured now unless given.
+  apply(svg, size, room = roomOf(this.box)) {
     this.size = size;
-    this.scale = scaleFor(this.choice, size, roomOf(this.box));
+    this.scale = scaleFor(this.choice, size, room);
     svg.setAttribute('width', String(size.width * this.scale));
     svg.setAttribute('height', String(size.height * this.scale));
     this.updateControls();
