@@ -223,24 +223,45 @@ const en = {
     right: (what) => `Right: ${what}.`,
     wrong: 'No. Try again.',
     wrongWhy: (why) => `No: ${why}. Try again.`,
-    whyPath: (steps, key) =>
+    // `raisedTo`: the count a repeated key's node rises to, where the key is inserted again.
+    whyPath: (steps, key, raisedTo = null) =>
       steps
         .map((s) =>
-          s.went === 'here' ? `${key} = ${s.key}` : `${key} ${s.went === 'left' ? '<' : '>'} ${s.key}, ${s.went}`,
+          s.went === 'here'
+            ? raisedTo === null
+              ? `${key} = ${s.key}`
+              : `${key} = ${s.key}: ${key} is in the tree already, and its count rises to ${raisedTo}`
+            : `${key} ${s.went === 'left' ? '<' : '>'} ${s.key}, ${s.went}`,
         )
         .join('; '),
-    whyFactors: (factors) =>
-      factors.length === 0
-        ? 'no node is left on the way back up'
-        : `the balance factors (right − left) on the way back up, before any rotation: ${factors
-            .map((f) => `${f.key}: ${signedFactor(f.factor)}`)
-            .join(', ')}`,
+    whyRotation: ({ after, lowest, child, kind, factors }) => {
+      const then = after > 0 ? 'after the rotation before, ' : '';
+      if (!lowest) {
+        return factors.length === 0
+          ? `${then}no node is left on the way back up: no rotation`
+          : `${then}no node on the way back up is out of balance (right − left: ${factors
+              .map((f) => `${f.key}: ${signedFactor(f.factor)}`)
+              .join(', ')}): no rotation`;
+      }
+      const leans =
+        child.factor === 0
+          ? 'even'
+          : Math.sign(child.factor) === Math.sign(lowest.factor)
+            ? 'leaning the same way'
+            : 'leaning the other way';
+      return (
+        `${then}the lowest node out of balance rotates: ${lowest.key} is at ${signedFactor(lowest.factor)} ` +
+        `(right − left); its taller child, ${child.key}, on the ${child.side}, is at ${signedFactor(child.factor)}, ` +
+        `${leans}: a ${kind.includes('-') ? 'double' : 'single'} rotation`
+      );
+    },
     whyPredecessor: 'with two children, the program puts its predecessor there: the largest key of its left subtree',
     whyLeaf: 'it is a leaf: it leaves, and nothing takes its place',
     whyOneChild: 'it has one child, which moves up into its place',
     whyNotInShape: (count) => `the perfectly balanced tree of ${count} nodes has no node there`,
     whyPreorder: 'the values are read in pre-order: the root, the whole left subtree, then the right one',
     answer: (what) => `The answer: ${what}.`,
+    answerWhy: (what, why) => `The answer: ${what} (${why}).`,
     working: 'working it out with the program\u2026',
     done: (first, count, time) => `Done: ${first} of ${count} steps right at the first try, in ${time}.`,
     time: (ms) => `${Math.floor(ms / 60000)} min ${String(Math.floor(ms / 1000) % 60).padStart(2, '0')} s`,
@@ -249,6 +270,7 @@ const en = {
     reportStep: (i, what, answers, first) =>
       `${i}. ${what}: ${answers.join('; ')}${first ? '' : ' (not at the first try)'}`,
     tried: (answer, right) => `${answer} (${right ? 'right' : 'wrong'})`,
+    triedWrong: (answer, why, expected) => `${answer} (wrong: ${why}; the answer: ${expected})`,
     shown: (answer) => `${answer} (shown)`,
     badKey: (text) => `Not a 32-bit integer key: "${text}".`,
     noKeys: 'Give at least one key, or draw them at random.',
@@ -513,26 +535,44 @@ const ptBR = {
     right: (what) => `Certo: ${what}.`,
     wrong: 'Não. Tente de novo.',
     wrongWhy: (why) => `Não: ${why}. Tente de novo.`,
-    whyPath: (steps, key) =>
+    whyPath: (steps, key, raisedTo = null) =>
       steps
         .map((s) =>
           s.went === 'here'
-            ? `${key} = ${s.key}`
+            ? raisedTo === null
+              ? `${key} = ${s.key}`
+              : `${key} = ${s.key}: ${key} já está na árvore, e a sua contagem sobe para ${raisedTo}`
             : `${key} ${s.went === 'left' ? '<' : '>'} ${s.key}, à ${s.went === 'left' ? 'esquerda' : 'direita'}`,
         )
         .join('; '),
-    whyFactors: (factors) =>
-      factors.length === 0
-        ? 'não resta nó no caminho de volta'
-        : `os fatores de balanceamento (direita − esquerda) no caminho de volta, antes de qualquer rotação: ${factors
-            .map((f) => `${f.key}: ${signedFactor(f.factor)}`)
-            .join(', ')}`,
+    whyRotation: ({ after, lowest, child, kind, factors }) => {
+      const then = after > 0 ? 'depois da rotação anterior, ' : '';
+      if (!lowest) {
+        return factors.length === 0
+          ? `${then}não resta nó no caminho de volta: nenhuma rotação`
+          : `${then}nenhum nó no caminho de volta está desbalanceado (direita − esquerda: ${factors
+              .map((f) => `${f.key}: ${signedFactor(f.factor)}`)
+              .join(', ')}): nenhuma rotação`;
+      }
+      const leans =
+        child.factor === 0
+          ? 'equilibrado'
+          : Math.sign(child.factor) === Math.sign(lowest.factor)
+            ? 'pendendo para o mesmo lado'
+            : 'pendendo para o outro lado';
+      return (
+        `${then}gira o nó desbalanceado mais baixo: ${lowest.key} está em ${signedFactor(lowest.factor)} ` +
+        `(direita − esquerda); o seu filho mais alto, ${child.key}, à ${child.side === 'left' ? 'esquerda' : 'direita'}, ` +
+        `está em ${signedFactor(child.factor)}, ${leans}: uma rotação ${kind.includes('-') ? 'dupla' : 'simples'}`
+      );
+    },
     whyPredecessor: 'com dois filhos, o programa põe ali o antecessor: a maior chave da subárvore esquerda',
     whyLeaf: 'é uma folha: sai, e nada toma o seu lugar',
     whyOneChild: 'tem um só filho, que sobe para o seu lugar',
     whyNotInShape: (count) => `a árvore perfeitamente balanceada de ${count} nós não tem nó ali`,
     whyPreorder: 'os valores entram em pré-ordem: a raiz, a subárvore esquerda inteira, depois a direita',
     answer: (what) => `A resposta: ${what}.`,
+    answerWhy: (what, why) => `A resposta: ${what} (${why}).`,
     working: 'calculando com o programa\u2026',
     done: (first, count, time) => `Fim: ${first} de ${count} passos certos na primeira tentativa, em ${time}.`,
     time: (ms) => `${Math.floor(ms / 60000)} min ${String(Math.floor(ms / 1000) % 60).padStart(2, '0')} s`,
@@ -541,6 +581,7 @@ const ptBR = {
     reportStep: (i, what, answers, first) =>
       `${i}. ${what}: ${answers.join('; ')}${first ? '' : ' (não na primeira tentativa)'}`,
     tried: (answer, right) => `${answer} (${right ? 'certo' : 'errado'})`,
+    triedWrong: (answer, why, expected) => `${answer} (errado: ${why}; a resposta: ${expected})`,
     shown: (answer) => `${answer} (mostrada)`,
     badKey: (text) => `Não é uma chave inteira de 32 bits: "${text}".`,
     noKeys: 'Dê ao menos uma chave, ou sorteie-as.',

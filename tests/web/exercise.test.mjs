@@ -11,7 +11,7 @@ import { nativeBalanced, nativeListings } from './native_listings.mjs';
 const page = process.env.PAGE_DIR ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'web');
 const load = (file) => import(pathToFileURL(join(page, file)).href);
 const { initialState, update } = await load('exercise/exercise.js');
-const { reportOf, rightAnswer } = await load('exercise/in_words.js');
+const { reportOf, rightAnswer, verdictText } = await load('exercise/in_words.js');
 const { drawKeys } = await load('exercise/draw.js');
 const { changesBetween, filledUpTo, preorderOf } = await load('tree/changes.js');
 const { wordsFor } = await load('words.js');
@@ -154,6 +154,47 @@ test('a wrong answer, then the right one; an answer shown: not at the first try,
   assert.equal(report[5], w.reportStep(2, w.insert('2'), [shown, w.tried('{"none":true}', true)], false));
   assert.equal(report.length, 8, 'the report ends with a line end');
   assert.equal(x0.started, 1000);
+});
+
+test('without help, each wrong answer said only wrong, and in the result with its reason and the right answer; an answer shown with its reason', () => {
+  const w = words.practice;
+  // 5, 3, then 3 again: its count rises; 3 put as a new leaf is wrong.
+  let state = begun('avl-count', ['5', '3', '3'], [], true);
+  for (let i = 0; i < 4; i++) {
+    state = answered(state, rightGiven(state.exercise));
+  }
+  const wrongPlace = { place: { parent: '3', side: 'left' } };
+  state = update(state, {
+    type: 'answer',
+    id: state.exercise.id,
+    serial: state.exercise.question.serial,
+    given: wrongPlace,
+    label: w.slot('left', '3'),
+  });
+  const repeat = '3 < 5, left; 3 = 3: 3 is in the tree already, and its count rises to 2';
+  assert.equal(verdictText(state.exercise, words), w.wrong, 'without help, only that it is wrong');
+  state = answered(state, 'show');
+  assert.equal(verdictText(state.exercise, words), w.answerWhy(w.itself('3'), repeat), 'shown, with its reason');
+  state = answered(state, { kind: 'right', at: '5' }); // no rotation was due
+  const noRotation = 'no node on the way back up is out of balance (right − left: 3: 0, 5: \u22121): no rotation';
+  assert.equal(state.exercise.verdict.reason, noRotation);
+  state = answered(state, rightGiven(state.exercise));
+  assert.ok(state.exercise.finished);
+  const report = reportOf(state.exercise, words, 'https://example.org/#x').split('\n');
+  assert.equal(
+    report[6],
+    w.reportStep(
+      3,
+      w.insert('3'),
+      [
+        w.triedWrong(w.slot('left', '3'), repeat, w.itself('3')),
+        w.shown(w.itself('3')),
+        w.triedWrong('{"kind":"right","at":"5"}', noRotation, w.noRotation),
+        w.tried('{"none":true}', true),
+      ],
+      false,
+    ),
+  );
 });
 
 test('a late result or a stale click changes nothing', () => {

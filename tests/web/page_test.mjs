@@ -1229,7 +1229,7 @@ function checksFor(b, engine) {
           );
           assert.match(
             p.report,
-            /\n2\. insert 2: right of 3 \(wrong\); left of 3 \(right\); no rotation \(right\) \(not at the first try\)\n/,
+            /\n2\. insert 2: right of 3 \(wrong: 2 < 3, left; the answer: left of 3\); left of 3 \(right\); no rotation \(right\) \(not at the first try\)\n/,
           );
           await focusedOn('practice-copy');
           await catchFiles();
@@ -1268,7 +1268,10 @@ function checksFor(b, engine) {
         await untilAsked(/^And the balance/, 'the balance');
         await b.click('#practice-show');
         let p = await untilAsked(/^tree 2 of 4/, 'the answer shown');
-        assert.equal(p.verdict, 'The answer: no rotation.');
+        assert.equal(
+          p.verdict,
+          'The answer: no rotation (no node on the way back up is out of balance (right \u2212 left: 2: \u22121): no rotation).',
+        );
         await b.click('#practice-continue');
         await untilAsked(/^Where does 3 go/, 'the third key');
         await b.screenshot(join(screenshots, `${engine}-practice-place.png`));

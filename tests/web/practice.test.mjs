@@ -5,12 +5,14 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { nativeBalanced, step } from './native_listings.mjs';
+import { nativeBalanced, nativeListings, step } from './native_listings.mjs';
 
 const page = process.env.PAGE_DIR ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'web');
 const load = (file) => import(pathToFileURL(join(page, file)).href);
 const practice = await load('exercise/answers.js');
 const { shapeOf } = await load('tree/shape.js');
+const { rotated } = await load('tree/explain.js');
+const { wordsFor } = await load('words.js');
 const { preorderOf } = await load('tree/changes.js');
 const { practiceOfFragment, practiceFragment } = await load('dialogue/link.js');
 
@@ -155,6 +157,120 @@ test('a removal: what takes the place (nothing, the one child, the predecessor),
       assert.deepEqual(answers.unlinked, after, `${what}: the tree unlinked`);
     }
   }
+});
+
+// Each question's reason, as the student reads it: the rule and the numbers that decide it.
+test('a rotation explained by the lowest node out of balance and its taller child, on the tree as it stands', () => {
+  const w = wordsFor(['en'], 'en').practice;
+  const cases = [
+    // [keys, removed (or none: the last key inserted), the rotation asked (from 0), its reason]
+    [
+      [4, 2, 6, 8],
+      2,
+      0,
+      'the lowest node out of balance rotates: 4 is at +2 (right − left); its taller child, 6, on the right, is at +1, leaning the same way: a single rotation',
+    ],
+    [
+      [4, 2, 8, 6],
+      2,
+      0,
+      'the lowest node out of balance rotates: 4 is at +2 (right − left); its taller child, 8, on the right, is at \u22121, leaning the other way: a double rotation',
+    ],
+    [
+      [4, 2, 6, 5, 7],
+      2,
+      0,
+      'the lowest node out of balance rotates: 4 is at +2 (right − left); its taller child, 6, on the right, is at 0, even: a single rotation',
+    ],
+    // The second rotation of a removal, explained on the tree after the first.
+    [
+      [16, 10, 20, 4, 14, 18, 24, 2, 8, 12, 22, 6],
+      18,
+      1,
+      'after the rotation before, the lowest node out of balance rotates: 16 is at \u22122 (right − left); its taller child, 10, on the left, is at \u22121, leaning the same way: a single rotation',
+    ],
+    [
+      [16, 10, 20, 4, 14, 18, 24, 2, 8, 12, 22, 6],
+      18,
+      2,
+      'after the rotation before, no node on the way back up is out of balance (right − left: 20: 0, 22: 0, 16: 0, 10: 0): no rotation',
+    ],
+    // Two nodes out of balance: the lower one rotates.
+    [
+      [10, 20, 30, 20, 25, 22],
+      null,
+      0,
+      'the lowest node out of balance rotates: 30 is at \u22122 (right − left); its taller child, 25, on the left, is at \u22121, leaning the same way: a single rotation',
+    ],
+    [[2, 1, 3], 1, 0, 'no node on the way back up is out of balance (right − left: 2: +1): no rotation'],
+  ];
+  for (const [keys, removed, index, said] of cases) {
+    const what = `${keys.join(', ')}${removed === null ? '' : ` less ${removed}`}`;
+    const [before, after] = removed === null ? step(keys) : step(keys, removed);
+    const key = String(removed ?? keys.at(-1));
+    const answers =
+      removed === null ? practice.insertionAnswers(before, after, key) : practice.removalAnswers(before, after, key);
+    assert.equal(w.whyRotation(practice.rotationReason(answers, index)), said, what);
+  }
+});
+
+// A small random generator with a seed, so that a failing case can be run again.
+function randomOf(seed) {
+  let a = seed >>> 0;
+  return (n) => {
+    a = (a + 0x6d2b79f5) >>> 0;
+    let t = Math.imul(a ^ (a >>> 15), 1 | a);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return (((t ^ (t >>> 14)) >>> 0) % n) | 0;
+  };
+}
+
+// The reasons worked out here against the program: on random insertions and removals (repeats,
+// absent keys, one to three rotations), every rotation the program makes is the one the rule
+// says, at the node it names, and once they are made no node is out of balance; the program's
+// rotations, applied to the tree before any, give its listing.
+test('the rule agrees with the program on every step of random trees', () => {
+  const random = randomOf(47);
+  let rotationsSeen = 0;
+  let laterSeen = 0;
+  for (let run = 0; run < 300; run++) {
+    const size = 1 + random(40);
+    const keys = Array.from({ length: size }, () => random(size * 2));
+    const removals = Array.from({ length: random(size + 3) }, () => random(size * 2));
+    const listings = nativeListings(keys, removals);
+    const insertAt = random(size);
+    const steps = [
+      // One insertion a run: the listings before and after it.
+      [
+        nativeListings(keys.slice(0, insertAt))[0] ?? [],
+        nativeListings(keys.slice(0, insertAt + 1))[0],
+        keys[insertAt],
+        'insert',
+      ],
+      ...removals.map((key, i) => [listings[i], listings[i + 1], key, 'remove']),
+    ];
+    for (const [before, after, k, what] of steps) {
+      const key = String(k);
+      const answers =
+        what === 'insert' ? practice.insertionAnswers(before, after, key) : practice.removalAnswers(before, after, key);
+      const where = `seed 47, run ${run}: ${keys} less ${removals}: ${what} ${key}`;
+      let tree = answers.unbalanced;
+      answers.rotations.forEach((r, i) => {
+        const reason = practice.rotationReason(answers, i);
+        assert.deepEqual(
+          { kind: reason.kind, at: reason.lowest?.key },
+          { kind: r.kind, at: r.at },
+          `${where}: rotation ${i + 1}`,
+        );
+        tree = rotated(tree, r.kind, r.at);
+        rotationsSeen++;
+        laterSeen += i > 0 ? 1 : 0;
+      });
+      assert.equal(practice.rotationReason(answers, answers.rotations.length).lowest, null, `${where}: no more`);
+      assert.deepEqual(tree, after, `${where}: the rotations applied`);
+    }
+  }
+  assert.ok(rotationsSeen > 300 && laterSeen > 0, `${rotationsSeen} rotations, ${laterSeen} after another`);
 });
 
 test("balanced-tree: each value's place in the program's tree, in pre-order; a place outside the tree or out of order is wrong", () => {

@@ -2,15 +2,16 @@
 // The student's own steps, checked: where a key goes, what takes the place of a key removed, each
 // rotation on the way up, where a value of the perfectly balanced tree goes. The right answer is
 // always the program's: its listing before the step and after it, and what changed between the
-// two (changes.js). What is worked out here is only what explains a wrong answer: the comparisons
-// that lead a key to its place, and the balance factors along its path before any rotation.
+// two (changes.js). What is worked out here is only what explains an answer: the comparisons that
+// lead a key to its place, the rule that says what takes a removed key's place, and for each
+// rotation the node out of balance and its heavier child, on the tree as it stands then.
 //
 // A place is { parent, side }: under the node named `parent` ('left' or 'right'), or the root of
 // the empty tree (parent null, side null). Nodes are named by their keys (AVL) or by their number in
 // pre-order (the perfectly balanced tree, whose values may repeat). A rotation is { kind, at }, as
 // changes.js names it.
 import { changesBetween, preorderOf } from '../tree/changes.js';
-import { factorsAlong, pathTo, unlinkedTree, withLeaf } from '../tree/explain.js';
+import { factorsAlong, heightsOf, pathTo, rotated, unlinkedTree, withLeaf } from '../tree/explain.js';
 import { shapeOf } from '../tree/shape.js';
 
 const samePlace = (a, b) => a.parent === b.parent && a.side === b.side;
@@ -25,8 +26,17 @@ export function insertionAnswers(before, after, key) {
     path,
     place: path.place,
     raised: path.found >= 0,
+    count: path.found >= 0 ? before[path.found].count : 0,
     rotations: changesBetween(before, after).rotations,
     factors: insertionFactors(before, key),
+    // The tree before any rotation (the key a leaf, or its count risen), and the key the way back
+    // up starts from (a `leaf`, or the node whose count rose).
+    leaf: path.found < 0,
+    unbalanced:
+      path.found >= 0
+        ? before.map((n, i) => (i === path.found ? { ...n, count: n.count + 1 } : n))
+        : withLeaf(before, key),
+    from: key,
   };
 }
 
@@ -47,7 +57,54 @@ export function checkRotation(rotations, index, given) {
   const right = expected
     ? given.none !== true && given.kind === expected.kind && given.at === expected.at
     : given.none === true;
-  return { right, why: right ? null : { balance: true } };
+  return { right, why: right ? null : { rotation: index } };
+}
+
+// Why a step's `index`th rotation (from 0) is the one it is, on the tree as it stands after the
+// rotations before it (the program's, applied here to the tree before any: the program's trees
+// stay the answers): the lowest node out of balance on the way back up rotates (`lowest`, its key
+// and factor), and its heavier child (`child`, its key, side and factor) decides how: a single
+// rotation when the child leans the same way or not at all, a double one when it leans the other
+// way (`kind`). `lowest` is null when no node is out of balance: no more rotation. `factors`, those
+// on the way back up (deepest first).
+export function rotationReason(answers, index) {
+  let tree = answers.unbalanced;
+  for (const r of answers.rotations.slice(0, index)) {
+    tree = rotated(tree, r.kind, r.at);
+  }
+  // The way back up starts at the node above the one that changed: a key inserted as a leaf is
+  // left out, its factor always 0.
+  const along = answers.from === null ? [] : factorsAlong(tree, answers.from);
+  const factors = answers.leaf ? along.filter((f) => f.key !== answers.from) : along;
+  const lowest = factors.find((f) => Math.abs(f.factor) >= 2) ?? null;
+  if (!lowest) {
+    return { after: index, lowest: null, child: null, kind: null, factors };
+  }
+  const { left, right } = shapeOf(tree);
+  const { balance } = heightsOf(tree);
+  const at = tree.findIndex((n) => n.key === lowest.key);
+  const side = lowest.factor > 0 ? 'right' : 'left';
+  const c = side === 'right' ? right[at] : left[at];
+  const child = { key: tree[c].key, side, factor: balance[c] };
+  const other = Math.sign(child.factor) === -Math.sign(lowest.factor);
+  const kind = side === 'right' ? (other ? 'right-left' : 'left') : other ? 'left-right' : 'right';
+  return { after: index, lowest, child, kind, factors };
+}
+
+// What explains the right answer to `question` of a step (`answers`): the way the key goes, the
+// rule of what takes a removed key's place, the place in pre-order, or the rotation's reason;
+// the same `why` a wrong answer gets.
+export function reasonFor(question, answers) {
+  switch (question.type) {
+    case 'place':
+      return { path: answers.path };
+    case 'takes':
+      return answers.absent ? { path: answers.path } : { rule: ['leaf', 'one child', 'predecessor'][answers.children] };
+    case 'fill':
+      return { rule: 'preorder', place: answers.place };
+    default:
+      return { rotation: question.index ?? 0 };
+  }
 }
 
 // The factors along the way of an insertion of `key` into `before`, the key a leaf (deepest first,
@@ -77,6 +134,8 @@ export function removalAnswers(before, after, key) {
       factors: [],
       successor,
       unlinked: before,
+      unbalanced: before,
+      from: null,
     };
   }
   const shape = shapeOf(before);
@@ -99,6 +158,8 @@ export function removalAnswers(before, after, key) {
     factors: unlinked.above === null ? [] : factorsAlong(unlinked.nodes, unlinked.above),
     successor,
     unlinked: unlinked.nodes,
+    unbalanced: unlinked.nodes,
+    from: unlinked.above,
   };
 }
 

@@ -15,11 +15,12 @@
 import * as check from './answers.js';
 import { keysOf } from '../dialogue/link.js';
 import { programs } from '../dialogue/programs.js';
-import { rightAnswer } from './in_words.js';
+import { reasonText, rightAnswer } from './in_words.js';
 
 /**
  * @typedef {{ what: 'insert' | 'remove' | 'fill', key: string, number?: number,
- *   tries: { label: string, right: boolean, shown: boolean }[], firstTry: boolean }} Step
+ *   tries: { label: string, right: boolean, shown: boolean, reason: string | null,
+ *     expected: string | null }[], firstTry: boolean }} Step
  * @typedef {{ type: 'place' | 'fill' | 'takes' | 'balance' | 'rotation' | 'done', index?: number,
  *   serial: number }} Question
  */
@@ -172,7 +173,7 @@ export function update(state, event) {
         answers: null,
         failed: null, // why the trees did not come
         question: { type: 'pending', serial: 0 },
-        verdict: null, // { right, label, why, shown } for the last answer
+        verdict: null, // { right, label, why, shown, reason } for the last answer
         finished: null, // { first, elapsed }
       };
       return { ...state, serial: id, exercise };
@@ -196,12 +197,15 @@ export function update(state, event) {
         return state;
       }
       const result = checked(x.question, x.answers, event.given);
+      // A wrong answer's reason and the right answer, said now (with help) or in the result.
+      const reason = result.right ? null : reasonText(x, result.why, state.words);
+      const expected = result.right ? null : rightAnswer(x, state.words);
       const tried = withStep(x, (s) => ({
         ...s,
-        tries: [...s.tries, { label: event.label, right: result.right, shown: false }],
+        tries: [...s.tries, { label: event.label, right: result.right, shown: false, reason, expected }],
         firstTry: s.firstTry && result.right,
       }));
-      const verdict = { right: result.right, label: event.label, why: result.why, shown: false };
+      const verdict = { right: result.right, label: event.label, why: result.why, shown: false, reason };
       const next = result.right ? asking(tried, nextQuestion(x.question, x.answers)) : tried;
       return { ...state, exercise: { ...next, verdict } };
     }
@@ -211,12 +215,13 @@ export function update(state, event) {
         return state;
       }
       const label = rightAnswer(x, state.words);
+      const reason = reasonText(x, check.reasonFor(x.question, x.answers), state.words);
       const shown = withStep(x, (s) => ({
         ...s,
-        tries: [...s.tries, { label, right: true, shown: true }],
+        tries: [...s.tries, { label, right: true, shown: true, reason, expected: null }],
         firstTry: false,
       }));
-      const verdict = { right: true, label, why: null, shown: true };
+      const verdict = { right: true, label, why: null, shown: true, reason };
       return { ...state, exercise: { ...asking(shown, nextQuestion(x.question, x.answers)), verdict } };
     }
     case 'continue': {

@@ -3,6 +3,7 @@
 // to the question asked, the verdict on the last answer, and the finished exercise's report. Pure:
 // the same exercise, the same words.
 import { labelOf } from '../tree/labels.js';
+import { rotationReason } from './answers.js';
 
 // A node's name in the answers: its key, or for the perfectly balanced tree its value and its
 // number in pre-order (values may repeat).
@@ -48,7 +49,30 @@ export function rightAnswer(x, words) {
   }
 }
 
-// The verdict on the last answer, in words: right, shown, or wrong and (with help) why.
+// What explains an answer (a `why` of answers.js) to the question asked, in words: the way the key
+// goes (a repeated key's count rising), the rule of a removal or of the perfectly balanced tree,
+// or the rotation's reason on the tree as it stands.
+export function reasonText(x, why, words) {
+  const w = words.practice;
+  const step = x.steps[x.at];
+  if (why.path) {
+    const raisedTo = step.what === 'insert' && x.answers.raised ? x.answers.count + 1 : null;
+    return w.whyPath(why.path.steps, step.key, raisedTo);
+  }
+  if (why.rule) {
+    return {
+      predecessor: w.whyPredecessor,
+      leaf: w.whyLeaf,
+      'one child': w.whyOneChild,
+      'not in shape': w.whyNotInShape(x.answers.count),
+      preorder: w.whyPreorder,
+    }[why.rule];
+  }
+  return w.whyRotation(rotationReason(x.answers, why.rotation));
+}
+
+// The verdict on the last answer, in words: right; shown, with its reason; or wrong and (with
+// help) why.
 export function verdictText(x, words) {
   const w = words.practice;
   const v = x.verdict;
@@ -56,23 +80,9 @@ export function verdictText(x, words) {
     return '';
   }
   if (v.right) {
-    return v.shown ? w.answer(v.label) : w.right(v.label);
+    return v.shown ? w.answerWhy(v.label, v.reason) : w.right(v.label);
   }
-  if (x.unaided) {
-    return w.wrong;
-  }
-  const why = v.why.path
-    ? w.whyPath(v.why.path.steps, x.steps[x.at].key)
-    : v.why.rule
-      ? {
-          predecessor: w.whyPredecessor,
-          leaf: w.whyLeaf,
-          'one child': w.whyOneChild,
-          'not in shape': w.whyNotInShape(x.answers.count),
-          preorder: w.whyPreorder,
-        }[v.why.rule]
-      : w.whyFactors(x.answers.factors);
-  return w.wrongWhy(why);
+  return x.unaided ? w.wrong : w.wrongWhy(v.reason);
 }
 
 // The finished exercise's report: its title, its link (`link`), the steps right at the first try
@@ -89,7 +99,9 @@ export function reportOf(x, words, link) {
       w.reportStep(
         i + 1,
         stepWhat(s, words),
-        s.tries.map((t) => (t.shown ? w.shown(t.label) : w.tried(t.label, t.right))),
+        s.tries.map((t) =>
+          t.shown ? w.shown(t.label) : t.right ? w.tried(t.label, true) : w.triedWrong(t.label, t.reason, t.expected),
+        ),
         s.firstTry,
       ),
     ),
