@@ -5,7 +5,7 @@
 import { browserStorage } from './browser/storage.js';
 import { ConsoleView, fontFamily } from './console/console_view.js';
 import { labelSize } from './tree/layout.js';
-import { linkFragment, longestLinkInput, practiceOfFragment, sessionOfFragment } from './dialogue/link.js';
+import { linkFragment, linkOf, longestLinkInput } from './dialogue/link.js';
 import { CompareView } from './compare/compare_view.js';
 import { PracticeView } from './exercise/practice_view.js';
 import { ProgramModules } from './run/program_modules.js';
@@ -219,17 +219,10 @@ byId('copy-link').addEventListener('click', async () => {
 const practiceView = new PracticeView(
   elementsOf(
     'practice',
-    'setup setup-box keys removals removals-label seed draw unaided problem exercise step question drawing choices ' +
-      'verdict show continue result report copy save',
+    'setup setup-box keys removals removals-label seed draw unaided copy-link problem link exercise step question ' +
+      'drawing choices verdict show continue result report copy save',
   ),
-  {
-    modules,
-    measure,
-    words,
-    pageAddress,
-    copyText: async (text) => say((await copyText(text)) ? words.copied : words.copyFailed),
-    saveFile,
-  },
+  { modules, measure, words, pageAddress, copyText, say, saveFile },
 );
 // Comparar: a student's outputs held against the chosen program.
 const compareView = new CompareView(
@@ -276,21 +269,36 @@ exposeForTests({ session, view, consoleView, status, runs: () => runs, practiceV
 await new Promise((resolve) => setTimeout(resolve, 0));
 // What the address asks, opened, at the page's load as for a link opened in the open page: an
 // exercise, practised at once, or a session, that program on that input; the intro folded, on
-// this visit, to give it the room. Gives whether the address asked for anything.
+// this visit, to give it the room. A link with a mistake opens nothing: which part, and why, is
+// said. Gives whether the address asked for anything.
 function open(fragment) {
-  const exercise = practiceOfFragment(fragment);
-  const linked = exercise ? null : sessionOfFragment(fragment);
-  if (exercise || linked) {
+  const link = linkOf(fragment);
+  if (link?.exercise) {
     intro.open = false;
-  }
-  if (exercise) {
-    start(exercise.program, { focus: false });
+    start(link.exercise.program, { focus: false });
     setMode('practise');
-    practiceView.startLinked(exercise);
-  } else if (linked) {
-    start(linked.program, { focus: false, given: linked.input, note: words.replaying(linked.program) });
+    practiceView.startLinked(link.exercise);
+  } else if (link?.session) {
+    intro.open = false;
+    start(link.session.program, {
+      focus: false,
+      given: link.session.input,
+      note: words.replaying(link.session.program),
+    });
+  } else if (link?.problem) {
+    const said = words.practice.badLink(link.problem);
+    if (link.problem.part !== 'input') {
+      setMode('practise');
+      practiceView.sayProblem(said);
+    }
+    // At the page's load the program chosen starts, the problem before what its status says.
+    if (runs === 0) {
+      start(chosen(), { focus: false, note: said });
+    } else {
+      say(said);
+    }
   }
-  return Boolean(exercise || linked);
+  return Boolean(link);
 }
 window.addEventListener('hashchange', () => open(location.hash));
 if (!open(location.hash)) {

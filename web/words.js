@@ -19,6 +19,14 @@ const rotationNames = {
   },
 };
 
+// The characters a program would not read as a value, by name.
+const charName = {
+  en: (c) => ({ '\n': 'a line end (LF)', '\r': 'a carriage return (CR)', '\x1a': 'byte 26 (Ctrl+Z)' })[c] ?? `"${c}"`,
+  'pt-BR': (c) =>
+    ({ '\n': 'uma quebra de linha (LF)', '\r': 'um retorno de carro (CR)', '\x1a': 'o byte 26 (Ctrl+Z)' })[c] ??
+    `"${c}"`,
+};
+
 const list = (items, and) =>
   items.length <= 1 ? items.join('') : `${items.slice(0, -1).join(', ')} ${and} ${items[items.length - 1]}`;
 
@@ -91,6 +99,7 @@ const en = {
     practiseDraw: 'Draw keys at random',
     practiseUnaided: 'Without help (reasons and answers at the end)',
     practiseStart: 'Start',
+    practiseCopyLink: "Copy the exercise's link",
     practiseShow: 'Show the answer',
     practiseContinue: 'Continue',
     practiseCopy: 'Copy result',
@@ -274,6 +283,35 @@ const en = {
     shown: (answer) => `${answer} (shown)`,
     badKey: (text) => `Not a 32-bit integer key: "${text}".`,
     noKeys: 'Give at least one key, or draw them at random.',
+    unreadableValue: (value) => `The program would not read ${charName.en(value)} as a value: leave it out.`,
+    tooMany: (most) => `At most ${most} nodes: the drawing offers every place up to that size.`,
+    linkCopied: (url) => `The exercise's link is on the clipboard: ${url}`,
+    resultCopied: 'The result is on the clipboard.',
+    resultNotCopied: 'The browser did not let the page copy; Save result keeps it.',
+    linkNotCopied: (url) => `The browser did not let the page copy; the exercise's link: ${url}`,
+    // A link with a mistake (link.js's linkOf): which part, and why.
+    badLink: ({ part, why, value }) =>
+      `This link opens nothing: ${
+        {
+          unknown: `"${part}" is not a part of these links (they have program, practise, remove and unaided, or program and input)`,
+          twice: `${part}= is given twice`,
+          missing:
+            part === 'program'
+              ? 'it names no program (program=avl-count, avl-insert-remove or balanced-tree)'
+              : 'it has neither practise= (an exercise) nor input= (a session)',
+          program: `"${value}" is not one of the programs (avl-count, avl-insert-remove, balanced-tree)`,
+          both: `${part}= does not go with input=: a link is an exercise or a session`,
+          input: "input= is not a session's input (each byte as it is or as %XX)",
+          empty: 'practise= holds no key',
+          percent: `${part}= holds a % not followed by two hexadecimal digits, or bytes that are not UTF-8`,
+          'not a key': `"${value}" in ${part}= is not a whole number`,
+          range: `${value} in ${part}= is beyond 32 bits (\u22122147483648 to 2147483647)`,
+          'no removals': `remove= is for avl-insert-remove; ${value} only inserts`,
+          unaided: `unaided= takes 1 alone, not "${value}"`,
+          unreadable: `practise= holds ${charName.en(value)}, which the program would not read as a value`,
+          'too many': `the exercise has more than ${value} nodes, more than the drawing offers places for`,
+        }[why]
+      }. Nothing was started.`,
   },
   zoom: (percent) => `${percent} %`,
   zoomWhole: (percent) => `${percent} %: the whole tree`,
@@ -403,6 +441,7 @@ const ptBR = {
     practiseDraw: 'Sortear chaves',
     practiseUnaided: 'Sem ajuda (razões e respostas no fim)',
     practiseStart: 'Começar',
+    practiseCopyLink: 'Copiar link do exercício',
     practiseShow: 'Mostrar resposta',
     practiseContinue: 'Continuar',
     practiseCopy: 'Copiar resultado',
@@ -585,6 +624,34 @@ const ptBR = {
     shown: (answer) => `${answer} (mostrada)`,
     badKey: (text) => `Não é uma chave inteira de 32 bits: "${text}".`,
     noKeys: 'Dê ao menos uma chave, ou sorteie-as.',
+    unreadableValue: (value) => `O programa não leria ${charName['pt-BR'](value)} como um valor: deixe-o de fora.`,
+    tooMany: (most) => `No máximo ${most} nós: o desenho oferece todos os lugares até esse tamanho.`,
+    linkCopied: (url) => `O link do exercício está na área de transferência: ${url}`,
+    resultCopied: 'O resultado está na área de transferência.',
+    resultNotCopied: 'O navegador não deixou a página copiar; Salvar resultado guarda o texto.',
+    linkNotCopied: (url) => `O navegador não deixou a página copiar; o link do exercício: ${url}`,
+    badLink: ({ part, why, value }) =>
+      `Este link não abre nada: ${
+        {
+          unknown: `"${part}" não é uma parte destes links (eles têm program, practise, remove e unaided, ou program e input)`,
+          twice: `${part}= aparece duas vezes`,
+          missing:
+            part === 'program'
+              ? 'não diz o programa (program=avl-count, avl-insert-remove ou balanced-tree)'
+              : 'não tem practise= (um exercício) nem input= (uma sessão)',
+          program: `"${value}" não é um dos programas (avl-count, avl-insert-remove, balanced-tree)`,
+          both: `${part}= não vai com input=: um link é um exercício ou uma sessão`,
+          input: 'input= não é a entrada de uma sessão (cada byte como é ou como %XX)',
+          empty: 'practise= não tem chave',
+          percent: `${part}= tem um % sem dois dígitos hexadecimais depois, ou bytes que não são UTF-8`,
+          'not a key': `"${value}" em ${part}= não é um número inteiro`,
+          range: `${value} em ${part}= passa de 32 bits (\u22122147483648 a 2147483647)`,
+          'no removals': `remove= é para o avl-insert-remove; o ${value} só insere`,
+          unaided: `unaided= aceita só 1, não "${value}"`,
+          unreadable: `practise= tem ${charName['pt-BR'](value)}, que o programa não leria como um valor`,
+          'too many': `o exercício tem mais de ${value} nós, mais do que os lugares que o desenho oferece`,
+        }[why]
+      }. Nada foi iniciado.`,
   },
   zoom: (percent) => `${percent} %`,
   zoomWhole: (percent) => `${percent} %: a árvore inteira`,

@@ -1384,6 +1384,59 @@ function checksFor(b, engine) {
         },
       );
 
+      await check(
+        "a teacher's link: made in the form, without help; a link with a mistake said, nothing started",
+        async () => {
+          // Opened anew, as a student opens a link they were given.
+          await b.goto('about:blank');
+          await b.goto(`${pageUrl}#program=balanced-tree&practise=a%1Ab`);
+          const seen = () =>
+            b.evaluate(() => ({
+              problem: document.getElementById('practice-problem').textContent,
+              exercise: document.getElementById('practice-exercise').hidden,
+              practice: document.getElementById('practice').hidden,
+              link: document.getElementById('practice-link').textContent,
+            }));
+          let form;
+          for (const start = Date.now(); Date.now() - start < 15000;) {
+            form = await seen();
+            if (form.problem !== '') {
+              break;
+            }
+            await new Promise((resolve) => setTimeout(resolve, 50));
+          }
+          assert.equal(
+            form.problem,
+            'This link opens nothing: practise= holds byte 26 (Ctrl+Z), which the program would not read as a value. Nothing was started.',
+          );
+          assert.deepEqual([form.practice, form.exercise], [false, true], 'the form shown, no exercise');
+          // Keys typed, without help, the link copied: it opens that exercise.
+          await b.click('button[data-program="avl-count"]');
+          await b.evaluate(() => {
+            document.getElementById('practice-keys').value = '';
+            document.getElementById('practice-setup-box').open = true;
+          });
+          await b.click('#practice-keys');
+          await b.type('3, 1, 2');
+          await b.click('#practice-unaided');
+          await b.click('#practice-copy-link');
+          for (const start = Date.now(); Date.now() - start < 5000 && form.link === '';) {
+            form = await seen();
+          }
+          const url = /(\S+)$/.exec(form.link)[1];
+          assert.ok(url.endsWith('#program=avl-count&practise=3,1,2&unaided=1'), form.link);
+          await b.screenshot(join(screenshots, `${engine}-practice-link.png`));
+          await b.click('#practice-unaided');
+          await b.goto(url);
+          const p = await untilAsked(/^Where does 3 go/, 'the exercise of the link');
+          assert.equal(p.showHidden, true, 'without help');
+          assert.equal(await b.evaluate(() => document.getElementById('practice-unaided').checked), true);
+          await b.evaluate(() => {
+            document.getElementById('practice-unaided').checked = false;
+          });
+        },
+      );
+
       await check('Practise pressed again gives the console back, with the keys', async () => {
         await b.click('#practise');
         const shown = await b.evaluate(() => ({

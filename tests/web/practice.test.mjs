@@ -13,8 +13,9 @@ const practice = await load('exercise/answers.js');
 const { shapeOf } = await load('tree/shape.js');
 const { rotated } = await load('tree/explain.js');
 const { wordsFor } = await load('words.js');
+const { keysOfForm } = await load('exercise/exercise.js');
 const { preorderOf } = await load('tree/changes.js');
-const { practiceOfFragment, practiceFragment } = await load('dialogue/link.js');
+const { linkOf, practiceOfFragment, practiceFragment } = await load('dialogue/link.js');
 
 // Each empty place under `nodes` (a listing): under a node, on a side with no child; or the empty
 // tree's root.
@@ -326,10 +327,59 @@ test('an exercise in a link: keys by commas, removals, values of any character; 
     ['#program=balanced-tree&practise=%E0%A4', null],
   ];
   for (const [fragment, expected] of cases) {
-    assert.deepEqual(practiceOfFragment(fragment), expected, fragment);
-    if (expected) {
-      const again = practiceOfFragment(practiceFragment(expected.program, expected.keys, expected.removals));
-      assert.deepEqual(again, expected, `${fragment}, made again`);
+    const exercise = expected && { unaided: false, ...expected };
+    assert.deepEqual(practiceOfFragment(fragment), exercise, fragment);
+    if (exercise) {
+      for (const unaided of [false, true]) {
+        const again = practiceOfFragment(practiceFragment(exercise.program, exercise.keys, exercise.removals, unaided));
+        assert.deepEqual(again, { ...exercise, unaided }, `${fragment}, made again`);
+      }
     }
   }
+});
+
+test('a link with a mistake: which part, and why, and nothing opened', () => {
+  const many = Array.from({ length: 1024 }, (_, i) => i).join(',');
+  const cases = [
+    // [fragment, the problem (null: none asked for)]
+    ['', null],
+    ['#program=avl-count&practice=3,2,1', { part: 'practice', why: 'unknown' }],
+    ['#practise=3,2,1', { part: 'program', why: 'missing' }],
+    ['#program=avl&practise=3,2,1', { part: 'program', why: 'program', value: 'avl' }],
+    ['#program=avl-count', { part: 'practise', why: 'missing' }],
+    ['#program=avl-count&practise=', { part: 'practise', why: 'empty' }],
+    ['#program=avl-count&practise=3&practise=4', { part: 'practise', why: 'twice' }],
+    ['#program=avl-count&practise=3,b,1', { part: 'practise', why: 'not a key', value: 'b' }],
+    ['#program=avl-count&practise=3,,1', { part: 'practise', why: 'not a key', value: '' }],
+    ['#program=avl-count&practise=2147483648', { part: 'practise', why: 'range', value: '2147483648' }],
+    ['#program=avl-count&practise=%G1', { part: 'practise', why: 'percent', value: '%G1' }],
+    ['#program=avl-count&practise=1&remove=1', { part: 'remove', why: 'no removals', value: 'avl-count' }],
+    ['#program=avl-insert-remove&practise=1&remove=x', { part: 'remove', why: 'not a key', value: 'x' }],
+    ['#program=avl-count&practise=1&unaided=yes', { part: 'unaided', why: 'unaided', value: 'yes' }],
+    ['#program=avl-count&practise=1&input=1', { part: 'practise', why: 'both' }],
+    ['#program=avl-count&input=%4', { part: 'input', why: 'input' }],
+    ['#program=balanced-tree&practise=a%1Ab', { part: 'practise', why: 'unreadable', value: '\x1a' }],
+    ['#program=balanced-tree&practise=a%0Ab', { part: 'practise', why: 'unreadable', value: '\n' }],
+    ['#program=balanced-tree&practise=a%0Db', { part: 'practise', why: 'unreadable', value: '\r' }],
+    ['#program=balanced-tree&practise=%E0%A4', { part: 'practise', why: 'percent' }],
+    [`#program=avl-count&practise=${many}`, { part: 'practise', why: 'too many', value: 1023 }],
+    [`#program=balanced-tree&practise=${'a'.repeat(1024)}`, { part: 'practise', why: 'too many', value: 1023 }],
+  ];
+  const w = wordsFor(['en'], 'en').practice;
+  for (const [fragment, problem] of cases) {
+    const link = linkOf(fragment);
+    assert.deepEqual(link && link.problem, problem, fragment);
+    if (problem) {
+      assert.doesNotMatch(w.badLink(problem), /undefined/, `${fragment}: said`);
+    }
+  }
+  // The form refuses as the link does.
+  const words = wordsFor(['en'], 'en');
+  assert.deepEqual(keysOfForm('balanced-tree', 'a\x1ab', '', words), { problem: w.unreadableValue('\x1a') });
+  assert.deepEqual(keysOfForm('balanced-tree', 'a\r\nb', '', words), { keys: ['a', 'b'], removals: [] });
+  assert.deepEqual(keysOfForm('avl-count', many, '', words), { problem: w.tooMany(1023) });
+  // As many as the drawing offers: opened. A repeated key is one node.
+  const most = Array.from({ length: 1023 }, (_, i) => i).join(',');
+  assert.equal(linkOf(`#program=avl-count&practise=${most},5,5`).exercise.keys.length, 1025);
+  assert.deepEqual(linkOf('#program=avl-count&input=3%0A').session.input, Uint8Array.from([51, 10]));
 });

@@ -13,7 +13,7 @@
 // { type: 'treesFailed', id, at, message }; { type: 'answer', id, serial, given, label };
 // { type: 'show', id, serial }; { type: 'continue', id, now }; { type: 'skipTo', id, at }.
 import * as check from './answers.js';
-import { keysOf } from '../dialogue/link.js';
+import { keysOf, mostExerciseNodes } from '../dialogue/link.js';
 import { programs } from '../dialogue/programs.js';
 import { reasonText, rightAnswer } from './in_words.js';
 
@@ -251,12 +251,19 @@ export function update(state, event) {
 }
 
 // The keys and removals typed in the form for `program`: { keys, removals }, or { problem } in
-// words when a key is not one or there is none. A value of the perfectly balanced tree is any
-// character but a line end.
+// words when a key is not one, there is none, or more than the drawing offers places for. A value
+// of the perfectly balanced tree is any character but a line end and byte 26.
 export function keysOfForm(program, text, removalText, words) {
   const w = words.practice;
   if (programs[program] === 'balanced') {
+    // Line ends part the values typed; byte 26 would end the program's input.
     const keys = Array.from(text).filter((c) => c !== '\n' && c !== '\r');
+    if (keys.includes('\x1a')) {
+      return { problem: w.unreadableValue('\x1a') };
+    }
+    if (keys.length > mostExerciseNodes) {
+      return { problem: w.tooMany(mostExerciseNodes) };
+    }
     return keys.length > 0 ? { keys, removals: [] } : { problem: w.noKeys };
   }
   const keys = keysOf(text);
@@ -264,6 +271,9 @@ export function keysOfForm(program, text, removalText, words) {
   if (!keys || !removals) {
     const bad = [text, removalText].flatMap((t) => t.split(',')).find((p) => p.trim() !== '' && keysOf(p) === null);
     return { problem: w.badKey(bad?.trim() ?? text) };
+  }
+  if (new Set(keys).size > mostExerciseNodes) {
+    return { problem: w.tooMany(mostExerciseNodes) };
   }
   return keys.length > 0 ? { keys, removals } : { problem: w.noKeys };
 }

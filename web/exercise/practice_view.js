@@ -15,13 +15,15 @@ const pending = { type: 'pending' };
 export class PracticeView {
   // `elements`: the section's parts by name (see index.html); `modules` (program_modules.js);
   // `measure(text)`, a label's width; `pageAddress()`, the page's address without its fragment;
-  // `copyText(text)` and `saveFile(name, blob)` (save_and_copy.js).
-  constructor(elements, { modules, measure, words, pageAddress, copyText, saveFile }) {
+  // `copyText(text)` (whether it copied) and `saveFile(name, blob)` (save_and_copy.js); `say(text)`,
+  // in the page's status.
+  constructor(elements, { modules, measure, words, pageAddress, copyText, say, saveFile }) {
     this.e = elements;
     this.modules = modules;
     this.measure = measure;
     this.words = words;
     this.pageAddress = pageAddress;
+    this.copyText = copyText;
     this.state = initialState(null, words); // the page sets the program before anything
     this.runs = null; // the current exercise's runs (exercise_runs.js)
     this.shown = null; // the question drawn: its serial, and what questionOf made of it
@@ -35,6 +37,7 @@ export class PracticeView {
       this.startFromForm();
     });
     on('seed', 'input', () => this.dispatch({ type: 'seedTyped' }));
+    on('copyLink', 'click', () => this.copyLink());
     on('draw', 'click', () =>
       this.dispatch({
         type: 'drawAsked',
@@ -44,7 +47,9 @@ export class PracticeView {
     );
     on('show', 'click', () => this.dispatch({ type: 'show', id: this.x?.id, serial: this.x?.question.serial }));
     on('continue', 'click', () => this.dispatch({ type: 'continue', id: this.x?.id, now: performance.now() }));
-    on('copy', 'click', () => copyText(this.e.report.textContent));
+    on('copy', 'click', async () =>
+      say((await copyText(this.e.report.textContent)) ? words.practice.resultCopied : words.practice.resultNotCopied),
+    );
     on('save', 'click', () =>
       saveFile(
         `${this.x.program}-practice.txt`,
@@ -79,12 +84,35 @@ export class PracticeView {
     this.dispatch({ type: 'program', program: name });
   }
 
-  // The exercise of a link: its program's keys, begun at once.
-  startLinked({ keys, removals }) {
+  // The exercise of a link: its program's keys, with help or without, begun at once.
+  startLinked({ keys, removals, unaided }) {
     const balanced = programs[this.state.program] === 'balanced';
     /** @type {HTMLInputElement} */ (this.e.keys).value = balanced ? keys.join('') : keys.join(', ');
     /** @type {HTMLInputElement} */ (this.e.removals).value = removals.join(', ');
+    /** @type {HTMLInputElement} */ (this.e.unaided).checked = unaided;
+    this.e.problem.textContent = '';
     this.begin(keys, removals);
+  }
+
+  // What is wrong with a link, said in the form (and nothing started).
+  sayProblem(text) {
+    /** @type {HTMLDetailsElement} */ (this.e.setupBox).open = true;
+    this.e.problem.textContent = text;
+  }
+
+  // The link of the exercise in the form, as a teacher hands it out: copied, and shown.
+  async copyLink() {
+    const value = (name) => /** @type {HTMLInputElement} */ (this.e[name]).value;
+    const read = keysOfForm(this.state.program, value('keys'), value('removals'), this.words);
+    this.e.problem.textContent = read.problem ?? '';
+    this.e.link.textContent = '';
+    if (read.problem) {
+      return;
+    }
+    const unaided = /** @type {HTMLInputElement} */ (this.e.unaided).checked;
+    const url = `${this.pageAddress()}#${practiceFragment(this.state.program, read.keys, read.removals, unaided)}`;
+    const w = this.words.practice;
+    this.e.link.textContent = (await this.copyText(url)) ? w.linkCopied(url) : w.linkNotCopied(url);
   }
 
   begin(keys, removals) {
@@ -275,7 +303,7 @@ export class PracticeView {
   // The result: steps right at the first try, each step's answers, the time, and the exercise's link.
   finish(x) {
     const w = this.words.practice;
-    const link = `${this.pageAddress()}#${practiceFragment(x.program, x.keys, x.removals)}`;
+    const link = `${this.pageAddress()}#${practiceFragment(x.program, x.keys, x.removals, x.unaided)}`;
     this.e.report.textContent = reportOf(x, this.words, link);
     this.e.exercise.hidden = true;
     this.e.result.hidden = false;
