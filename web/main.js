@@ -165,7 +165,10 @@ byId('save-session').addEventListener('click', () => {
   );
 });
 // A saved drawing says what it shows, and how to read it, under it: it may stand alone on a slide.
-const drawingWords = () => [`${programName()} \u2014 ${view.captionShown()}`, words.legend];
+const drawingWords = () => [
+  `${programName()} \u2014 ${view.captionShown()}`,
+  words.savedLegend(/** @type {HTMLSelectElement} */ (byId('on-each-node')).value),
+];
 byId('save-svg').addEventListener('click', () => {
   const drawing = view.drawingShown();
   if (drawing) {
@@ -220,7 +223,7 @@ const practiceView = new PracticeView(
   elementsOf(
     'practice',
     'setup setup-box keys removals removals-label seed draw unaided copy-link problem link exercise step question ' +
-      'drawing choices verdict show continue result report copy save',
+      'drawing zoom-in zoom-out zoom-fit zoom-note choices verdict show continue result report copy save',
   ),
   { modules, measure, words, pageAddress, copyText, say, saveFile },
 );

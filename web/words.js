@@ -356,6 +356,15 @@ const en = {
     'Marked: green, the key just inserted or counted again; dashed violet, a node that moved; red, ' +
     'where a rotation was made, named under it. On each node, if chosen: its height (a leaf’s is 1), or ' +
     'its balance factor = height of its right subtree − height of its left.',
+  // A saved drawing's legend: the marks, and what the numbers beside the nodes are, if any.
+  savedLegend: (shown) =>
+    'Marked: green, the key just inserted or counted again; dashed violet, a node that moved; red, ' +
+    'where a rotation was made, named under it.' +
+    ({
+      height: ' The number beside each node: its height (a leaf’s is 1).',
+      balance: ' The number beside each node: its balance factor = height of its right subtree − height of its left.',
+      order: ' The number beside each node: when its value was read (in pre-order: root, left subtree, right subtree).',
+    }[shown] ?? ''),
   copied: 'The session is on the clipboard.',
   copyFailed: 'The browser did not let the page copy; Save session keeps the text.',
   linkCopied: 'The link is on the clipboard.',
@@ -705,6 +714,16 @@ const ptBR = {
     'Marcas: verde, a chave recém-inserida ou contada de novo; tracejado violeta, um nó que mudou de ' +
     'lugar; vermelho, onde se fez uma rotação, com o nome abaixo. Em cada nó, se escolhido: sua altura ' +
     '(a de uma folha é 1), ou seu fator de balanceamento = altura da subárvore direita − altura da esquerda.',
+  savedLegend: (shown) =>
+    'Marcas: verde, a chave recém-inserida ou contada de novo; tracejado violeta, um nó que mudou de ' +
+    'lugar; vermelho, onde se fez uma rotação, com o nome abaixo.' +
+    ({
+      height: ' O número ao lado de cada nó: sua altura (a de uma folha é 1).',
+      balance:
+        ' O número ao lado de cada nó: seu fator de balanceamento = altura da subárvore direita − altura da esquerda.',
+      order:
+        ' O número ao lado de cada nó: quando o seu valor foi lido (em pré-ordem: raiz, subárvore esquerda, subárvore direita).',
+    }[shown] ?? ''),
   copied: 'A sessão está na área de transferência.',
   copyFailed: 'O navegador não deixou a página copiar; Salvar sessão guarda o texto.',
   linkCopied: 'O link está na área de transferência.',

@@ -5,7 +5,8 @@
 // same few things, so that one test body runs in all three:
 //
 //   goto(url), evaluate(fn, arg), press('Shift+Tab'), type(text), click(selector),
-//   upload(selector, paths), setViewport(width, height), screenshot(path), close()
+//   upload(selector, paths), setViewport(width, height), screenshot(path), close(), and in chromium
+//   alone, whose driver can, commit(text): text committed whole, as an input method commits it
 //
 // Keys are sent as the person's own (trusted) key events, never built by script; files given to a
 // file input by `upload` are files on the disk, as a person picks them.
@@ -61,6 +62,7 @@ async function chromium({ width, height, locale }) {
     type: (text) => page.keyboard.type(text),
     click: (selector) => page.click(selector),
     upload: (selector, paths) => page.setInputFiles(selector, paths),
+    commit: (text) => page.keyboard.insertText(text),
     setViewport: (w, h) => page.setViewportSize({ width: w, height: h }),
     screenshot: (path) => page.screenshot({ path }),
     close: () => browser.close(),
@@ -163,6 +165,8 @@ async function webkit({ width, height, locale }) {
       ArrowRight: Key.ARROW_RIGHT,
       ArrowUp: Key.ARROW_UP,
       ArrowDown: Key.ARROW_DOWN,
+      Home: Key.HOME,
+      End: Key.END,
       F1: Key.F1,
       F2: Key.F2,
       F3: Key.F3,

@@ -788,18 +788,33 @@ function checksFor(b, engine) {
         await catchClipboard();
         await b.click('#copy-session');
         assert.equal(await b.evaluate(() => window.copiedText), s.screen);
+        // The balance factors beside the nodes: the saved drawing says that is what they are.
+        await b.evaluate(() => {
+          const select = document.getElementById('on-each-node');
+          select.value = 'balance';
+          select.dispatchEvent(new Event('change'));
+        });
         await b.click('#save-svg');
         const svg = await savedFile(1);
         assert.equal(svg.name, 'avl-count-tree.svg');
         const markup = Buffer.from(svg.bytes).toString('utf8');
         assert.deepEqual(
-          [...markup.matchAll(/<text[^>]*>([^<]*)<\/text>/g)].map((m) => m[1]).filter((t) => /^\d$/.test(t)),
+          // The keys' labels (the factors beside them are of class on-node).
+          [...markup.matchAll(/<text x=[^>]*>([^<]*)<\/text>/g)].map((m) => m[1]).filter((t) => /^\d$/.test(t)),
           ['1', '2', '3'],
         );
         assert.match(markup, /<style>[^<]*rect/);
         // It says what it shows and how to read it, and names nothing outside itself.
         assert.ok(markup.includes(`avl-count \u2014 ${s.step.caption}`), 'the step under the drawing');
-        assert.ok(markup.includes('balance factor = height of its right subtree'), 'the legend, and the convention');
+        assert.ok(
+          markup.includes('The number beside each node: its balance factor = height of its right subtree'),
+          'the legend names what is drawn, and the convention',
+        );
+        await b.evaluate(() => {
+          const select = document.getElementById('on-each-node');
+          select.value = '';
+          select.dispatchEvent(new Event('change'));
+        });
         for (const [, ids] of markup.matchAll(/aria-(?:labelledby|describedby)="([^"]*)"/g)) {
           for (const id of ids.split(' ')) {
             assert.match(markup, new RegExp(`id="${id}"`), `${id} is in the file`);
@@ -811,10 +826,17 @@ function checksFor(b, engine) {
         await b.goto(pathToFileURL(alone).href);
         const shown = await b.evaluate(() => {
           const words = document.querySelector('.words');
-          return { text: words?.textContent ?? '', height: words?.getBoundingClientRect().height ?? 0 };
+          const svg = document.documentElement;
+          const [width, height] = ['width', 'height'].map((side) => Number(svg.getAttribute(side)));
+          // Every line drawn inside the file.
+          const outside = Array.from(document.querySelectorAll('text'), (t) => t.getBBox())
+            .filter((box) => box.x < 0 || box.y < 0 || box.x + box.width > width || box.y + box.height > height)
+            .map((box) => [box.x, box.y, box.width, box.height]);
+          return { text: words?.textContent ?? '', height: words?.getBoundingClientRect().height ?? 0, outside };
         });
         assert.ok(shown.text.includes('after inserting 2') && shown.text.includes('Marked:'), shown.text);
         assert.ok(shown.height > 30, 'the words are drawn');
+        assert.deepEqual(shown.outside, [], 'every line inside the drawing');
         await b.screenshot(join(screenshots, `${engine}-saved-tree.png`));
         await b.goto(pageUrl);
         await until(prompted, 'the page again');
@@ -1063,6 +1085,17 @@ function checksFor(b, engine) {
         );
       });
 
+      // Text committed whole with its line ends, as an input method or a dictation may: one Enter
+      // a line end. (Only chromium's driver commits text so.)
+      if (b.commit) {
+        await check('text committed whole with its line ends reads as typed lines', async () => {
+          await choose('avl-count');
+          await b.commit('3\r\n1\r\n2\r\n3\r\n');
+          const s = await until(ended, 'the listing');
+          assert.match(s.screen, /Forneca o no 3: 3\n 1 com 1 ocorrencia\(s\)\n2 com 1/);
+        });
+      }
+
       await check('Restart during a paste of 20,000 keys', async () => {
         await choose('avl-count');
         await paste(['20000', ...keys(20000)].join('\n') + '\n');
@@ -1197,8 +1230,12 @@ function checksFor(b, engine) {
           p = await practice();
           assert.equal(p.verdict, 'No: 2 < 3, left. Try again.');
           assert.deepEqual(await b.evaluate(() => window.said), ['No: 2 < 3, left. Try again.'], 'said once');
+          // The answers are one Tab stop: Shift+Tab leaves them, Tab comes back to the one left.
           await b.press('Shift+Tab');
-          await b.press('Shift+Tab');
+          await focusedOn('practice-zoom-fit');
+          await b.press('Tab');
+          await focusedOn('right of 3');
+          await b.press('Home');
           await focusedOn('left of 3');
           await b.press('Enter');
           await untilAsked(/^And the balance/, 'the balance');
@@ -1212,7 +1249,7 @@ function checksFor(b, engine) {
           assert.deepEqual(p.choices.slice(0, 2), ['no rotation', 'single right rotation at 2']);
           const right = p.choices.indexOf('single right rotation at 3');
           assert.ok(right > 0);
-          await pressTimes('Tab', right);
+          await pressTimes('ArrowRight', right);
           await focusedOn('single right rotation at 3');
           await b.press('Enter');
           p = await untilAsked(
@@ -1419,12 +1456,21 @@ function checksFor(b, engine) {
           await b.click('#practice-keys');
           await b.type('3, 1, 2');
           await b.click('#practice-unaided');
+          // The clipboard's own left as it was, for the checks after.
+          await b.evaluate(() => {
+            window.copiedText = null;
+            navigator.clipboard.writeText = (text) => {
+              window.copiedText = text;
+              return Promise.resolve();
+            };
+          });
           await b.click('#practice-copy-link');
           for (const start = Date.now(); Date.now() - start < 5000 && form.link === '';) {
             form = await seen();
           }
           const url = /(\S+)$/.exec(form.link)[1];
           assert.ok(url.endsWith('#program=avl-count&practise=3,1,2&unaided=1'), form.link);
+          assert.equal(await b.evaluate(() => window.copiedText), url);
           await b.screenshot(join(screenshots, `${engine}-practice-link.png`));
           await b.click('#practice-unaided');
           await b.goto(url);
@@ -1436,6 +1482,50 @@ function checksFor(b, engine) {
           });
         },
       );
+
+      await check('the exercise on the screens: a wrong answer said in the window, the tree in its box', async () => {
+        const keys = '16,10,20,4,14,18,24,2,8,12,22,6';
+        const screens = [
+          [1024, 768],
+          [1366, 657],
+          [375, 667],
+        ];
+        for (const [width, height] of screens) {
+          await b.setViewport(width, height);
+          await b.goto('about:blank');
+          await b.goto(`${pageUrl}#program=avl-count&practise=${keys}`);
+          await untilAsked(/^Where does 16 go/, 'the exercise');
+          // Step 12: the tree of 11 nodes, and where 6 goes.
+          await b.evaluate(() => window.pagePractice.begin(11));
+          await untilAsked(/^Where does 6 go/, 'step 12');
+          const right = await b.evaluate(() => window.pagePractice.rightAnswer());
+          const wrong = (await b.evaluate(() => window.pagePractice.choices())).find((c) => c !== right);
+          await b.evaluate((label) => {
+            document.querySelector(`#practice-choices button[aria-label="${label}"]`).focus();
+          }, wrong);
+          await b.press('Enter');
+          const seen = await b.evaluate(() => {
+            const box = (id) => document.getElementById(id).getBoundingClientRect();
+            const inWindow = (r) => r.top >= 0 && r.bottom <= window.innerHeight && r.right <= window.innerWidth;
+            const drawing = box('practice-drawing');
+            const root = document.querySelector('#practice-drawing g.node.root')?.getBoundingClientRect();
+            return {
+              verdict: document.getElementById('practice-verdict').textContent,
+              verdictInWindow: inWindow(box('practice-verdict')),
+              showInWindow: inWindow(box('practice-show')),
+              rootInBox: Boolean(root) && root.left >= drawing.left && root.right <= drawing.right,
+              focus: document.activeElement?.getAttribute('aria-label'),
+            };
+          });
+          await b.screenshot(join(screenshots, `${engine}-practice-${width}x${height}.png`));
+          assert.deepEqual(
+            { ...seen, verdict: seen.verdict.startsWith('No: ') },
+            { verdict: true, verdictInWindow: true, showInWindow: true, rootInBox: true, focus: wrong },
+            `${width}x${height}: ${seen.verdict}`,
+          );
+        }
+        await b.setViewport(1280, 800);
+      });
 
       await check('Practise pressed again gives the console back, with the keys', async () => {
         await b.click('#practise');
@@ -1750,6 +1840,8 @@ function checksFor(b, engine) {
       await check('a slow first download, then a quick switch: the status names the program chosen', async () => {
         proxied.rules.set('/avl-count.wasm', { delayMs: 1500, times: 1 });
         await b.goto(proxied.url);
+        // (WebKit's driver may answer before the page is there.)
+        await until(() => true, 'the page');
         await b.click('button[data-program="balanced-tree"]');
         await until((s) => s.program === 'balanced-tree' && prompted(s), 'balanced-tree');
         await new Promise((resolve) => setTimeout(resolve, 2000));

@@ -86,7 +86,8 @@ function drawingFile(markup, scope, lines) {
       return rows;
     }, /** @type {string[]} */ ([])),
   );
-  const height = treeHeight + 8 + wrapped.length * lineHeight;
+  // A line's letters may reach below its room (descenders, a font taller than guessed): a margin.
+  const height = treeHeight + 8 + wrapped.length * lineHeight + 8;
   const tree = make('g', { transform: `translate(${(width - treeWidth) / 2} 0)` });
   tree.append(...[...svg.childNodes].filter((node) => node.nodeName !== 'title'));
   const words = make('g', { class: 'words' });

@@ -180,6 +180,15 @@ export class ConsoleView {
       },
       true,
     );
+    // Text committed whole with its line ends (an input method's, a dictation's) comes whole only
+    // before the input: the input events after it carry each line's text without its end. Taken
+    // there, each line end an Enter.
+    area.addEventListener('beforeinput', (event) => {
+      if (event.inputType === 'insertText' && /[\r\n]/.test(event.data ?? '') && !keyBehind) {
+        event.preventDefault();
+        keys(event.data.replace(/\r\n?|\n/g, '\r'));
+      }
+    });
     area.addEventListener('input', (event) => {
       if (event.inputType === 'insertText' && event.data && !keyBehind) {
         keys(event.data);

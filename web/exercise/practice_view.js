@@ -9,6 +9,7 @@ import { initialState, keysOfForm, update } from './exercise.js';
 import { ExerciseRuns } from './exercise_runs.js';
 import { reportOf, rightAnswer, stepWhat, verdictText } from './in_words.js';
 import { answerButtons, questionMarkup, questionOf, stepDoneMarkup, walkedBy } from './question.js';
+import { TreeZoom, bringIntoView } from '../steps/tree_zoom.js';
 
 const pending = { type: 'pending' };
 
@@ -31,6 +32,13 @@ export class PracticeView {
     this.walked = [];
     this.choices = [];
     this.drawsRunning = 0; // the draws of keys still running, those no longer wanted included
+    // The drawing fitted to its box as the steps' is; = answers on it, so it does not zoom.
+    const { zoomIn, zoomOut, zoomFit: fit, zoomNote: note } = elements;
+    this.zoom = new TreeZoom(elements.drawing, { zoomIn, zoomOut, fit, note }, words, {
+      '+': 1,
+      '-': -1,
+      '\u2212': -1,
+    });
     const on = (name, type, handler) => this.e[name].addEventListener(type, handler);
     on('setup', 'submit', (/** @type {Event} */ event) => {
       event.preventDefault();
@@ -66,11 +74,14 @@ export class PracticeView {
     on('drawing', 'keydown', (event) => this.walk(event));
     // The arrows move between the answers, as Tab does.
     on('choices', 'keydown', (/** @type {KeyboardEvent} */ event) => {
-      const by = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1 }[event.key];
+      const last = this.choices.length - 1;
       const at = this.choices.indexOf(/** @type {HTMLButtonElement} */ (document.activeElement));
-      if (by && at >= 0) {
+      const to = { ArrowRight: at + 1, ArrowDown: at + 1, ArrowLeft: at - 1, ArrowUp: at - 1, Home: 0, End: last }[
+        event.key
+      ];
+      if (to !== undefined && at >= 0) {
         event.preventDefault();
-        this.choices[Math.min(this.choices.length - 1, Math.max(0, at + by))].focus();
+        this.choices[Math.min(last, Math.max(0, to))].focus();
       }
     });
   }
@@ -203,6 +214,7 @@ export class PracticeView {
     }
     if (x.verdict !== before?.verdict) {
       e.verdict.textContent = verdictText(x, this.words);
+      this.verdictInView();
     }
     if (x.question.serial !== before?.question.serial && x.question.type !== 'pending') {
       this.question = pending;
@@ -253,10 +265,24 @@ export class PracticeView {
     this.e.question.textContent = q.text;
     this.drawTree();
     this.makeButtons(q.options);
+    this.verdictInView();
   }
 
+  // The question's drawing, sized to its box, the way walked (or the root) in view.
   drawTree() {
     this.e.drawing.innerHTML = questionMarkup(this.shown, this.walked, 'practice');
+    this.fitted(this.shown.layout, this.walked.map((i) => this.shown.ids[i]).slice(-1));
+  }
+
+  fitted(layout, ids) {
+    this.zoom.apply(this.e.drawing.querySelector('svg'), layout);
+    bringIntoView(this.e.drawing, layout, this.zoom.scale, new Set(ids));
+  }
+
+  // After an answer the verdict, and what may follow it (Show the answer, Continue), in the window.
+  verdictInView() {
+    this.e.verdict.scrollIntoView({ block: 'nearest' });
+    this.e.show.parentElement.scrollIntoView({ block: 'nearest' });
   }
 
   makeButtons(options) {
@@ -288,8 +314,9 @@ export class PracticeView {
 
   // The step as the steps show it: the program's tree after it, what changed marked and named.
   stepDone(x) {
-    const { caption, markup } = stepDoneMarkup(x, this.words, this.measure, 'practice');
+    const { caption, markup, layout, marks } = stepDoneMarkup(x, this.words, this.measure, 'practice');
     this.e.drawing.innerHTML = markup;
+    this.fitted(layout, [...marks.keys()]);
     this.e.question.textContent = caption;
     this.e.choices.replaceChildren();
     this.choices = [];

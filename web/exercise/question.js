@@ -134,7 +134,7 @@ export function stepDoneMarkup(x, words, measure, idPrefix) {
   const { caption, marks, notes } = describeStep(shown, x.steps.length, words);
   const ids = step.what === 'fill' ? preorderOf(after).map(String) : after.map((n) => n.key);
   const layout = layoutTree(after, x.kind, measure, { ids, notes });
-  return { caption, markup: svgOf(layout, { title: caption, marks, notes, idPrefix }) };
+  return { caption, layout, marks, markup: svgOf(layout, { title: caption, marks, notes, idPrefix }) };
 }
 
 // A key pressed on the drawing of question `q`, the way `walked` (indices from the root) walked so
@@ -173,7 +173,8 @@ export function walkedBy(q, walked, key, nodes) {
 }
 
 // A button for each of `options` (questionOf) in `group`, a rotation's in a row for its node; a
-// click calls `answer(option)`. Gives the buttons, in the options' order.
+// click calls `answer(option)`. Gives the buttons, in the options' order: one Tab stop, as a
+// toolbar is, the arrows moving within.
 export function answerButtons(group, options, words, answer) {
   group.replaceChildren();
   const buttons = [];
@@ -185,6 +186,13 @@ export function answerButtons(group, options, words, answer) {
     button.textContent = option.kind ? words.rotatedHere(option.kind) : option.label;
     button.setAttribute('aria-label', option.label);
     button.addEventListener('click', () => answer(option));
+    // The answers are one stop for Tab, the one last reached; the arrows move between them.
+    button.tabIndex = buttons.length === 0 ? 0 : -1;
+    button.addEventListener('focus', () => {
+      for (const other of buttons) {
+        other.tabIndex = other === button ? 0 : -1;
+      }
+    });
     buttons.push(button);
     if (option.row !== undefined) {
       if (rowAt !== option.row) {

@@ -93,8 +93,9 @@ export function bringIntoView(box, layout, scale, ids, { smooth = false } = {}) 
 
 export class TreeZoom {
   // `box`, the drawing's scrolling box; `controls`: zoomIn, zoomOut, fit (buttons) and note (where
-  // the scale is said).
-  constructor(box, { zoomIn, zoomOut, fit, note }, words) {
+  // the scale is said); `keys`, those that zoom in and out in the box (a drawing that gives = a
+  // meaning of its own leaves it out).
+  constructor(box, { zoomIn, zoomOut, fit, note }, words, keys = { '+': 1, '=': 1, '-': -1, '\u2212': -1 }) {
     this.box = box;
     this.controls = { zoomIn, zoomOut, fit };
     this.note = note;
@@ -111,7 +112,7 @@ export class TreeZoom {
       if (event.ctrlKey || event.altKey || event.metaKey) {
         return;
       }
-      const by = { '+': 1, '=': 1, '-': -1, '\u2212': -1 }[event.key];
+      const by = keys[event.key];
       if (by) {
         event.preventDefault();
         this.step(by);
