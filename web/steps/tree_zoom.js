@@ -95,6 +95,7 @@ export class TreeZoom {
   // `box`, the drawing's scrolling box; `controls`: zoomIn, zoomOut, fit (buttons) and note (where
   // the scale is said); `keys`, those that zoom in and out in the box (a drawing that gives = a
   // meaning of its own leaves it out).
+  /** @param {Record<string, number>} [keys] */
   constructor(box, { zoomIn, zoomOut, fit, note }, words, keys = { '+': 1, '=': 1, '-': -1, '\u2212': -1 }) {
     this.box = box;
     this.controls = { zoomIn, zoomOut, fit };
