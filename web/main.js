@@ -223,7 +223,7 @@ const practiceView = new PracticeView(
   elementsOf(
     'practice',
     'setup setup-box keys removals removals-label seed draw unaided copy-link problem link exercise step question ' +
-      'drawing zoom-in zoom-out zoom-fit zoom-note choices verdict show continue result report copy save',
+      'drawing zoom-in zoom-out zoom-fit zoom-note walk choices verdict show continue result report copy save',
   ),
   { modules, measure, words, pageAddress, copyText, say, saveFile },
 );

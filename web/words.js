@@ -287,6 +287,8 @@ const en = {
     tooMany: (most) => `At most ${most} nodes: the drawing offers every place up to that size.`,
     linkCopied: (url) => `The exercise's link is on the clipboard: ${url}`,
     resultCopied: 'The result is on the clipboard.',
+    walkedTo: (node, side, parent, left, right) =>
+      `${node}, ${side === null ? 'the root' : `${side} of ${parent}`}: left ${left ?? 'empty'}, right ${right ?? 'empty'}`,
     resultNotCopied: 'The browser did not let the page copy; Save result keeps it.',
     linkNotCopied: (url) => `The browser did not let the page copy; the exercise's link: ${url}`,
     // A link with a mistake (link.js's linkOf): which part, and why.
@@ -637,6 +639,8 @@ const ptBR = {
     tooMany: (most) => `No máximo ${most} nós: o desenho oferece todos os lugares até esse tamanho.`,
     linkCopied: (url) => `O link do exercício está na área de transferência: ${url}`,
     resultCopied: 'O resultado está na área de transferência.',
+    walkedTo: (node, side, parent, left, right) =>
+      `${node}, ${side === null ? 'a raiz' : `à ${side === 'left' ? 'esquerda' : 'direita'} de ${parent}`}: à esquerda ${left ?? 'vazio'}, à direita ${right ?? 'vazio'}`,
     resultNotCopied: 'O navegador não deixou a página copiar; Salvar resultado guarda o texto.',
     linkNotCopied: (url) => `O navegador não deixou a página copiar; o link do exercício: ${url}`,
     badLink: ({ part, why, value }) =>

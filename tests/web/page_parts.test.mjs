@@ -21,7 +21,8 @@ const { layoutTree, mostDrawn } = layoutModule;
 const { svgOf } = await load('tree/drawing.js');
 const { levelsNote } = await load('tree/tree_text.js');
 const { wordsFor } = await load('words.js');
-const { scaleFor, steppedScale, leastScale, mostScale, wheelScale, zoomNote } = await load('steps/tree_zoom.js');
+const { scaleFor, steppedScale, leastScale, mostScale, wheelScale, wholeIn, zoomNote } =
+  await load('steps/tree_zoom.js');
 
 const endOfInputControl = Symbol('the End of input control');
 
@@ -275,17 +276,21 @@ test('the tree is sized to its box: whole where its labels keep 12 px, else at i
 
 test("the zoom's note: labels of 12 px exactly are not under 12; a wheel's lines are lines, not pixels", async () => {
   const words = (await load('words.js')).wordsFor('en');
-  // [the reader's choice, the scale, the note]
+  // [the scale, whether the tree is whole in its box at it, the note]
   const cases = [
-    ['auto', leastScale, words.zoomWhole(86)],
-    ['fit', leastScale, words.zoom(86)],
-    ['fit', leastScale - 0.01, words.zoomSmall(85, 11.9, 12)],
-    ['auto', 1, words.zoom(100)],
-    [2, 2, words.zoom(200)],
+    [leastScale, true, words.zoomWhole(86)],
+    [leastScale - 0.01, true, words.zoomSmall(85, 11.9, 12)],
+    // Zoomed out by hand, a tree far wider than its box: not whole, whatever the scale.
+    [leastScale, false, words.zoom(86)],
+    [1, true, words.zoom(100)],
+    [2, false, words.zoom(200)],
   ];
-  for (const [choice, scale, note] of cases) {
-    assert.equal(zoomNote(choice, scale, words), note, `${choice} at ${scale}`);
+  for (const [scale, whole, note] of cases) {
+    assert.equal(zoomNote(scale, whole, words), note, `${scale}, ${whole ? 'whole' : 'not whole'}`);
   }
+  const room = { width: 500, height: 400 };
+  assert.equal(wholeIn({ width: 3000, height: 300 }, leastScale, room), false);
+  assert.equal(wholeIn({ width: 580, height: 300 }, leastScale, room), true);
   // A notch of Firefox's wheel, 3 lines, zooms as 48 pixels of another's; a page as 400 pixels.
   assert.ok(Math.abs(wheelScale(1, 3, 1) - wheelScale(1, 48, 0)) < 1e-12);
   assert.ok(Math.abs(wheelScale(1, 1, 2) - wheelScale(1, 400, 0)) < 1e-12);

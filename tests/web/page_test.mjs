@@ -1244,7 +1244,15 @@ function checksFor(b, engine) {
           await b.press('Enter');
           p = await untilAsked(/^Where does 1 go\?$/, 'the third key');
           await focusedOn('left of 2');
-          await b.press('Enter');
+          // Or down the drawing, each step said: ← to 2, then ← again, the empty place left of 2.
+          await pressTimes('Shift+Tab', 4);
+          await focusedOn('practice-drawing');
+          await b.press('ArrowLeft');
+          assert.equal(
+            await b.evaluate(() => document.getElementById('practice-walk').textContent),
+            '2, left of 3: left empty, right empty',
+          );
+          await b.press('ArrowLeft');
           p = await untilAsked(/^And the balance, after inserting 1\?$/, 'the balance');
           assert.deepEqual(p.choices.slice(0, 2), ['no rotation', 'single right rotation at 2']);
           const right = p.choices.indexOf('single right rotation at 3');
@@ -1527,6 +1535,30 @@ function checksFor(b, engine) {
         await b.setViewport(1280, 800);
       });
 
+      await check("a removal's second rotation explained on the tree after the first", async () => {
+        await b.setViewport(1024, 768);
+        await b.goto('about:blank');
+        await b.goto(`${pageUrl}#program=avl-insert-remove&practise=16,10,20,4,14,18,24,2,8,12,22,6&remove=18`);
+        await untilAsked(/^Where does 16 go/, 'the exercise');
+        await b.evaluate(() => window.pagePractice.begin(12));
+        const press = (label) =>
+          b.evaluate((l) => document.querySelector(`#practice-choices button[aria-label="${l}"]`).click(), label);
+        await untilAsked(/^Removing 18: what takes its place/, 'the removal');
+        await press(await b.evaluate(() => window.pagePractice.rightAnswer()));
+        await untilAsked(/^Removing 18: which rotation/, 'the first rotation');
+        await press(await b.evaluate(() => window.pagePractice.rightAnswer()));
+        await untilAsked(/^And then: another rotation/, 'the second rotation');
+        await press('no other rotation');
+        const p = await practice();
+        assert.equal(
+          p.verdict,
+          'No: after the rotation before, the lowest node out of balance rotates: 16 is at \u22122 (right \u2212 left); ' +
+            'its taller child, 10, on the left, is at \u22121, leaning the same way: a single rotation. Try again.',
+        );
+        await b.screenshot(join(screenshots, `${engine}-practice-second-rotation.png`));
+        await b.setViewport(1280, 800);
+      });
+
       await check('Practise pressed again gives the console back, with the keys', async () => {
         await b.click('#practise');
         const shown = await b.evaluate(() => ({
@@ -1724,6 +1756,11 @@ function checksFor(b, engine) {
             natural: svg ? { width: svg.viewBox.baseVal.width, height: svg.viewBox.baseVal.height } : null,
             room: { width: box.clientWidth, height: parseFloat(getComputedStyle(box).maxHeight) },
             whole: box.scrollWidth <= box.clientWidth + 1 && box.scrollHeight <= box.clientHeight + 1,
+            navRows: new Set(
+              Array.from(document.querySelectorAll('nav button:not([hidden])'), (button) =>
+                Math.round(button.getBoundingClientRect().top),
+              ),
+            ).size,
           };
         }, rowText);
       for (const [width, height] of [
@@ -1746,6 +1783,7 @@ function checksFor(b, engine) {
             const seen = await inView('Forneca o no 7');
             if (projector) {
               assert.equal(seen.scrolled, 0, 'the page is not scrolled');
+              assert.equal(seen.navRows, 1, 'the programs, Restart, End of input and the modes on one row');
             }
             assert.ok(seen.row, 'the last prompt answered is in view');
             assert.ok(seen.focused && seen.caret, 'the cursor is in view');

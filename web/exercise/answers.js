@@ -68,10 +68,7 @@ export function checkRotation(rotations, index, given) {
 // way (`kind`). `lowest` is null when no node is out of balance: no more rotation. `factors`, those
 // on the way back up (deepest first).
 export function rotationReason(answers, index) {
-  let tree = answers.unbalanced;
-  for (const r of answers.rotations.slice(0, index)) {
-    tree = rotated(tree, r.kind, r.at);
-  }
+  const tree = treeAtRotation(answers, index);
   // The way back up starts at the node above the one that changed: a key inserted as a leaf is
   // left out, its factor always 0.
   const along = answers.from === null ? [] : factorsAlong(tree, answers.from);
@@ -89,6 +86,16 @@ export function rotationReason(answers, index) {
   const other = Math.sign(child.factor) === -Math.sign(lowest.factor);
   const kind = side === 'right' ? (other ? 'right-left' : 'left') : other ? 'left-right' : 'right';
   return { after: index, lowest, child, kind, factors };
+}
+
+// The tree of a step as it stands when its `index`th rotation (from 0) is asked for: the tree
+// before any rotation, the program's rotations before that one made.
+export function treeAtRotation(answers, index) {
+  let tree = answers.unbalanced;
+  for (const r of answers.rotations.slice(0, index)) {
+    tree = rotated(tree, r.kind, r.at);
+  }
+  return tree;
 }
 
 // What explains the right answer to `question` of a step (`answers`): the way the key goes, the

@@ -7,7 +7,7 @@ import { practiceFragment } from '../dialogue/link.js';
 import { programs } from '../dialogue/programs.js';
 import { initialState, keysOfForm, update } from './exercise.js';
 import { ExerciseRuns } from './exercise_runs.js';
-import { reportOf, rightAnswer, stepWhat, verdictText } from './in_words.js';
+import { nameOf, reportOf, rightAnswer, stepWhat, verdictText } from './in_words.js';
 import { answerButtons, questionMarkup, questionOf, stepDoneMarkup, walkedBy } from './question.js';
 import { TreeZoom, bringIntoView } from '../steps/tree_zoom.js';
 
@@ -76,9 +76,18 @@ export class PracticeView {
     on('choices', 'keydown', (/** @type {KeyboardEvent} */ event) => {
       const last = this.choices.length - 1;
       const at = this.choices.indexOf(/** @type {HTMLButtonElement} */ (document.activeElement));
-      const to = { ArrowRight: at + 1, ArrowDown: at + 1, ArrowLeft: at - 1, ArrowUp: at - 1, Home: 0, End: last }[
-        event.key
-      ];
+      // A rotation's answers stand in a row for their node: ↑ and ↓ go to the same kind at the
+      // node above or below.
+      const row = this.choices[at]?.closest('.choice-row');
+      const across = row ? row.querySelectorAll('button').length : 1;
+      const to = {
+        ArrowRight: at + 1,
+        ArrowDown: at + across,
+        ArrowLeft: at - 1,
+        ArrowUp: at - across,
+        Home: 0,
+        End: last,
+      }[event.key];
       if (to !== undefined && at >= 0) {
         event.preventDefault();
         this.choices[Math.min(last, Math.max(0, to))].focus();
@@ -309,7 +318,19 @@ export class PracticeView {
       this.choices[step.choice]?.click();
     } else {
       this.drawTree();
+      this.e.walk.textContent = this.walkedTo();
     }
+  }
+
+  // Where the walk down the drawing stands, in words: the node reached, where it hangs, and its
+  // children (or the root, the walk begun again).
+  walkedTo() {
+    const { shape } = this.shown.layout;
+    const at = this.walked.at(-1) ?? shape.root;
+    const name = (i) => (i >= 0 ? nameOf(this.x, this.shown.ids[i]) : null);
+    const up = shape.parent[at];
+    const side = up < 0 ? null : shape.left[up] === at ? 'left' : 'right';
+    return this.words.practice.walkedTo(name(at), side, name(up), name(shape.left[at]), name(shape.right[at]));
   }
 
   // The step as the steps show it: the program's tree after it, what changed marked and named.

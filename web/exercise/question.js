@@ -6,7 +6,7 @@
 import { describeStep } from '../steps/captions.js';
 import { changesBetween, preorderOf } from '../tree/changes.js';
 import { svgOf } from '../tree/drawing.js';
-import { withLeaf } from '../tree/explain.js';
+import { treeAtRotation } from './answers.js';
 import { labelOf } from '../tree/labels.js';
 import { layoutTree } from '../tree/layout.js';
 import { placeName } from './in_words.js';
@@ -53,7 +53,8 @@ export function questionOf(x, words, measure) {
   } else {
     const first = x.question.index === 0;
     text = step.what === 'insert' ? w.balance(step.key) : w.rotationAfter(step.key, first);
-    nodes = step.what === 'insert' ? withLeaf(x.trees.before, step.key) : a.unlinked;
+    // The tree as it stands now: after a removal's rotations before this one.
+    nodes = treeAtRotation(a, x.question.index ?? 0);
     if (step.what === 'insert') {
       marks.set(step.key, ['new']);
     }

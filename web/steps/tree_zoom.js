@@ -39,16 +39,21 @@ export function wheelScale(scale, deltaY, deltaMode) {
   return scale * Math.exp((-deltaY * pixels) / 300);
 }
 
-// What the zoom's note says of a drawing shown at `scale` for the reader's `choice`, in `words`:
-// its labels under 12 pixels, the tree shrunk to show it whole, or only the scale.
-export function zoomNote(choice, scale, words) {
+// What the zoom's note says of a drawing shown at `scale`, `whole` when all of it is in its box,
+// in `words`: the tree shrunk to show it whole (and its labels, where under 12 pixels), or only the
+// scale.
+export function zoomNote(scale, whole, words) {
   const percent = Math.round(scale * 100);
   const label = Math.round(labelSize * scale * 10) / 10;
-  if (label < smallestLabel) {
-    return words.zoomSmall(percent, label, smallestLabel);
+  if (!whole || scale >= 1 - 1e-6) {
+    return words.zoom(percent);
   }
-  return choice !== 'fit' && scale < 1 - 1e-6 ? words.zoomWhole(percent) : words.zoom(percent);
+  return label < smallestLabel ? words.zoomSmall(percent, label, smallestLabel) : words.zoomWhole(percent);
 }
+
+// Whether a drawing of `size` at `scale` is whole in `room` (a pixel's rounding allowed).
+export const wholeIn = (size, scale, room) =>
+  size.width * scale <= room.width + 0.5 && size.height * scale <= room.height + 0.5;
 
 // The room `box`, a drawing's scrolling box, gives a drawing: its width, and the height it may grow to.
 export function roomOf(box) {
@@ -104,6 +109,7 @@ export class TreeZoom {
     this.choice = /** @type {'auto' | 'fit' | number} */ ('auto');
     this.scale = 1; // of the drawing shown
     this.size = null; // the drawing's own size
+    this.whole = false; // whether all of it is in the box
     this.pinch = new Map(); // the touches on the drawing, by pointer
     this.pinchStart = null;
     zoomIn.addEventListener('click', () => this.step(1));
@@ -167,6 +173,7 @@ export class TreeZoom {
   apply(svg, size, room = roomOf(this.box)) {
     this.size = size;
     this.scale = scaleFor(this.choice, size, room);
+    this.whole = wholeIn(size, this.scale, room);
     svg.setAttribute('width', String(size.width * this.scale));
     svg.setAttribute('height', String(size.height * this.scale));
     this.updateControls();
@@ -213,6 +220,6 @@ export class TreeZoom {
     const { zoomIn, zoomOut } = this.controls;
     zoomIn.setAttribute('aria-disabled', String(this.scale >= mostScale - 1e-6));
     zoomOut.setAttribute('aria-disabled', String(this.scale <= leastScale + 1e-6));
-    this.note.textContent = this.size ? zoomNote(this.choice, this.scale, this.words) : '';
+    this.note.textContent = this.size ? zoomNote(this.scale, this.whole, this.words) : '';
   }
 }
