@@ -5,6 +5,7 @@
 // same few things, so that one test body runs in all three:
 //
 //   goto(url), evaluate(fn, arg), press('Shift+Tab'), type(text), click(selector),
+//   restart() where a browser may lose its page (WebKit's MiniBrowser),
 //   upload(selector, paths), setViewport(width, height), screenshot(path), close(), and in chromium
 //   alone, whose driver can, commit(text): text committed whole, as an input method commits it
 //
@@ -123,11 +124,10 @@ async function webkit({ width, height, locale }) {
     server.kill();
     xvfb.kill();
   };
-  let driver;
-  try {
-    for (let tried = 0; !driver; tried++) {
+  const newSession = async () => {
+    for (let tried = 0; ; tried++) {
       try {
-        driver = await within(
+        return await within(
           30,
           'a WebKit session',
           new Builder()
@@ -148,6 +148,10 @@ async function webkit({ width, height, locale }) {
         await new Promise((resolve) => setTimeout(resolve, 300));
       }
     }
+  };
+  let driver;
+  try {
+    driver = await newSession();
   } catch (error) {
     stop();
     throw error;
@@ -183,8 +187,15 @@ async function webkit({ width, height, locale }) {
       .window()
       .setRect({ x: 0, y: 0, width: w + frame[0], height: h + frame[1] });
   };
+  let size = [width, height];
   await resize(width, height);
   return {
+    // A browser whose page or session is lost started again, at the size it had.
+    async restart() {
+      await driver.quit().catch(() => {});
+      driver = await newSession();
+      await resize(...size);
+    },
     goto: (url) => driver.get(url),
     evaluate: (fn, arg) => driver.executeScript(`return (${fn})(arguments[0]);`, arg),
     async press(keys) {
@@ -207,7 +218,10 @@ async function webkit({ width, height, locale }) {
       await driver.executeScript('arguments[0].value = "";', input);
       await input.sendKeys(paths.join('\n'));
     },
-    setViewport: resize,
+    setViewport: async (w, h) => {
+      size = [w, h];
+      await resize(w, h);
+    },
     screenshot: async (path) => writeFileSync(path, Buffer.from(await driver.takeScreenshot(), 'base64')),
     async close() {
       await driver.quit().catch(() => {});

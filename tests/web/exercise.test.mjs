@@ -13,6 +13,7 @@ const load = (file) => import(pathToFileURL(join(page, file)).href);
 const { initialState, update } = await load('exercise/exercise.js');
 const { reportOf, rightAnswer, verdictText } = await load('exercise/in_words.js');
 const { drawKeys } = await load('exercise/draw.js');
+const { questionOf } = await load('exercise/question.js');
 const { changesBetween, filledUpTo, preorderOf } = await load('tree/changes.js');
 const { wordsFor } = await load('words.js');
 const words = wordsFor('en');
@@ -195,6 +196,26 @@ test('without help, each wrong answer said only wrong, and in the result with it
       false,
     ),
   );
+});
+
+test("a removal's later rotation is asked on the tree after the one before, that one marked", () => {
+  const keys = ['16', '10', '20', '4', '14', '18', '24', '2', '8', '12', '22', '6'];
+  let state = begun('avl-insert-remove', keys, ['18']);
+  while (!(state.exercise.question.type === 'rotation' && state.exercise.question.index === 1)) {
+    state = answered(state, rightGiven(state.exercise));
+  }
+  const x = state.exercise;
+  assert.deepEqual(x.answers.rotations[0], { kind: 'right-left', at: '20' });
+  const q = questionOf(x, words, (text) => text.length * 8);
+  // 22 rose to 20's place; 20 is marked where the rotation was made.
+  const { shape } = q.layout;
+  const at = (key) => q.ids.indexOf(key);
+  assert.equal(shape.parent[at('20')], at('22'));
+  assert.equal(shape.parent[at('22')], at('16'));
+  assert.deepEqual(q.marks.get('20'), ['pivot']);
+  // Before any rotation, what took the removed key's place: nothing (18 was a leaf), so no mark.
+  const first = questionOf({ ...x, question: { type: 'rotation', index: 0, serial: 0 } }, words, (t) => t.length * 8);
+  assert.equal(first.layout.shape.parent[first.ids.indexOf('22')], first.ids.indexOf('24'));
 });
 
 test('a late result or a stale click changes nothing', () => {

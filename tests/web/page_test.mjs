@@ -82,10 +82,36 @@ function lastListing(output, kind) {
 
 const failures = [];
 let prefix = '';
+let browser = null; // the engine the checks run in now
+// WebKit's MiniBrowser may lose its page or its session under a heavy page, a fault of the engine
+// seen as "Could not parse script result", NoSuchSessionError or a page that has no state any
+// more. Where a check fails so, the browser is started again and the check run once more, on the
+// page anew; the first failure is printed, and a second one counts.
+async function lostPage(b) {
+  try {
+    return !(await b.evaluate(() => Boolean(window.pageState)));
+  } catch {
+    return true;
+  }
+}
 async function check(name, body) {
   try {
     await body();
     console.log(`ok   ${prefix}${name}`);
+    return;
+  } catch (error) {
+    if (!browser?.restart || !(await lostPage(browser))) {
+      failures.push(prefix + name);
+      console.log(`FAIL ${prefix}${name}\n${error.stack ?? error}`);
+      return;
+    }
+    console.log(`lost ${prefix}${name}: the browser lost its page (${error.message}); started again`);
+  }
+  try {
+    await browser.restart();
+    await browser.goto(pageUrl);
+    await body();
+    console.log(`ok   ${prefix}${name} (again, after the browser lost its page)`);
   } catch (error) {
     failures.push(prefix + name);
     console.log(`FAIL ${prefix}${name}\n${error.stack ?? error}`);
@@ -1906,6 +1932,7 @@ for (const engine of onlySteps || onlyScreens || onlyPractise ? [] : chosen) {
   let b;
   try {
     b = await openBrowser(engine);
+    browser = b;
   } catch (error) {
     failures.push(`${prefix}the browser`);
     console.log(`FAIL ${prefix}the browser did not start\n${error.stack ?? error}`);
@@ -1946,6 +1973,7 @@ for (const engine of onlyScreens ? [] : chosen) {
   let b;
   try {
     b = await openBrowser(engine);
+    browser = b;
   } catch (error) {
     failures.push(`${engine}: the browser`);
     console.log(`FAIL ${engine}: the browser did not start\n${error.stack ?? error}`);
@@ -2010,6 +2038,7 @@ for (const engine of onlyPractise || onlyCompare ? [] : chosen) {
   let b;
   try {
     b = await openBrowser(engine, { locale: 'pt-BR' });
+    browser = b;
   } catch (error) {
     failures.push(`${prefix}the browser`);
     console.log(`FAIL ${prefix}the browser did not start\n${error.stack ?? error}`);

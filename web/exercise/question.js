@@ -53,10 +53,16 @@ export function questionOf(x, words, measure) {
   } else {
     const first = x.question.index === 0;
     text = step.what === 'insert' ? w.balance(step.key) : w.rotationAfter(step.key, first);
-    // The tree as it stands now: after a removal's rotations before this one.
-    nodes = treeAtRotation(a, x.question.index ?? 0);
+    // The tree as it stands now: after a removal's rotations before this one, the answer before
+    // marked (what took the removed key's place, or where the rotation before was made).
+    const index = x.question.index ?? 0;
+    nodes = treeAtRotation(a, index);
     if (step.what === 'insert') {
       marks.set(step.key, ['new']);
+    } else if (index > 0) {
+      marks.set(a.rotations[index - 1].at, ['pivot']);
+    } else if (a.takes !== null) {
+      marks.set(a.takes, ['took']);
     }
     options.push({ label: first ? w.noRotation : w.noMoreRotation, given: { none: true } });
     const along = a.factors.map((f) => f.key);
