@@ -1830,6 +1830,20 @@ function checksFor(b, engine) {
         );
       }
 
+      await check("a session's link on a projector: a tree of a dozen keys whole, its labels of 12 px", async () => {
+        await b.setViewport(1024, 768);
+        const input = `12\n${[16, 10, 20, 4, 14, 18, 24, 2, 8, 12, 22, 6].join('\n')}\n`;
+        const fragment = `program=avl-count&input=${encodeURIComponent(input)}`;
+        await b.goto('about:blank');
+        await b.goto(`${pageUrl}#${fragment}`);
+        await until((t) => ended(t) && t.step.count === 12 && t.step.settled, 'the session replayed');
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        const seen = await inView('Forneca o no 12');
+        assert.ok(seen.whole && seen.scale >= 12 / 14 - 1e-3, JSON.stringify(seen));
+        await b.screenshot(join(screenshots, `${engine}-link-1024x768.png`));
+        await b.setViewport(1280, 800);
+      });
+
       await check('a phone whose keyboard takes half the window: the line typed stays in view', async () => {
         await b.setViewport(375, 667);
         await b.goto(pageUrl);

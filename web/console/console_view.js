@@ -105,9 +105,10 @@ export class ConsoleView {
 
   // As many columns as fit, 80 at most, so that a phone never scrolls sideways (longer lines wrap),
   // in a smaller font on a small screen. Where the tree stands beside the console (page.css), the
-  // console takes a little over half the width, and its rows end at the window's bottom, so that
-  // the prompt and the tree are in view together on a projector or a phone held sideways: the
-  // programs' lines are under 60 columns. Above the tree (a phone held upright), the console takes
+  // console takes half the width (a little more on a phone held sideways), and its rows end at the
+  // window's bottom, so that the prompt and the tree are in view together on a projector or a phone
+  // held sideways: the programs' lines are under 60 columns, and at 1024 pixels the tree of a
+  // dozen keys is then whole with labels of 12 pixels. Above the tree (a phone held upright), the console takes
   // some two fifths of the window's height, and the tree the rest.
   fit() {
     const { beside, small } = consoleLayout();
@@ -120,7 +121,7 @@ export class ConsoleView {
     context.font = `${fontSize}px ${fontFamily}`;
     const cell = context.measureText('W').width;
     const padding = 12;
-    const room = document.querySelector('main').clientWidth * (beside ? (small ? 0.55 : 0.56) : 1) - padding;
+    const room = document.querySelector('main').clientWidth * (beside ? (small ? 0.55 : 0.5) : 1) - padding;
     const cols = Math.max(20, Math.min(80, Math.floor(room / cell)));
     const screen = this.element.querySelector('.xterm-screen');
     const measured = screen && screen.clientHeight > 0 ? screen.clientHeight / this.terminal.rows : 0;
