@@ -208,6 +208,27 @@ const en = {
     summary: (count, differing) =>
       `${count} output${count === 1 ? '' : 's'}: ${count - differing} identical, ${differing} differ${differing === 1 ? 's' : ''}.`,
   },
+  grade: {
+    usage:
+      'usage: node grade.mjs PROGRAM STUDENT... [--out DIR] [--cases N] [--seed S] [--time-limit SECONDS] [--csv] [--vpl]',
+    unknownProgram: (name, known) => `${name} is not one of the programs: ${known.join(', ')}`,
+    notExecutable: (path) => `${path} is not a program that can be run (an executable file)`,
+    badNumber: (flag, text) => `${flag} takes a number, not "${text}"`,
+    running: (program, count, seed) => `${program}: ${count} cases from seed ${seed} (--seed ${seed} draws them again)`,
+    passed: (name, count) => `${name}: passed all ${count} cases`,
+    failed: (name, file, size, said) => `${name}: fails on ${file} (${size}): ${said}`,
+    size: (kind, keys, removals) =>
+      kind === 'balanced'
+        ? `${keys} value${keys === 1 ? '' : 's'}`
+        : `${keys} key${keys === 1 ? '' : 's'}${removals > 0 ? `, ${removals} removal${removals === 1 ? '' : 's'}` : ''}`,
+    couldNotRun: (why) => `could not be run (${why})`,
+    timedOut: (seconds) => `still running after ${seconds} s: ended`,
+    tooMuchOutput: 'wrote far more than this program does (a listing without end?): ended',
+    crashed: (signal) => `crashed (${signal})`,
+    status: (status, errors) =>
+      `ended with status ${status}${errors.trim() ? `: ${errors.trim().split('\n')[0]}` : ''}`,
+    csvHeader: ['program', 'cases passed', 'cases run', 'smallest failing case', 'verdict'],
+  },
   practice: {
     step: (i, count, what) => `Step ${i} of ${count}: ${what}`,
     insert: (key) => `insert ${key}`,
@@ -560,6 +581,28 @@ const ptBR = {
     running: (program) => `${program}: rodando na entrada\u2026`,
     summary: (count, differing) =>
       `${count} saída${count === 1 ? '' : 's'}: ${count - differing} idêntica${count - differing === 1 ? '' : 's'}, ${differing} difere${differing === 1 ? '' : 'm'}.`,
+  },
+  grade: {
+    usage:
+      'uso: node grade.mjs PROGRAMA ALUNO... [--out PASTA] [--cases N] [--seed S] [--time-limit SEGUNDOS] [--csv] [--vpl]',
+    unknownProgram: (name, known) => `${name} não é um dos programas: ${known.join(', ')}`,
+    notExecutable: (path) => `${path} não é um programa que se possa executar (um arquivo executável)`,
+    badNumber: (flag, text) => `${flag} pede um número, não "${text}"`,
+    running: (program, count, seed) =>
+      `${program}: ${count} casos da semente ${seed} (--seed ${seed} os sorteia de novo)`,
+    passed: (name, count) => `${name}: passou nos ${count} casos`,
+    failed: (name, file, size, said) => `${name}: falha em ${file} (${size}): ${said}`,
+    size: (kind, keys, removals) =>
+      kind === 'balanced'
+        ? `${keys} valor${keys === 1 ? '' : 'es'}`
+        : `${keys} chave${keys === 1 ? '' : 's'}${removals > 0 ? `, ${removals} remoç${removals === 1 ? 'ão' : 'ões'}` : ''}`,
+    couldNotRun: (why) => `não pôde ser executado (${why})`,
+    timedOut: (seconds) => `ainda rodando após ${seconds} s: encerrado`,
+    tooMuchOutput: 'escreveu muito mais do que este programa (uma listagem sem fim?): encerrado',
+    crashed: (signal) => `caiu (${signal})`,
+    status: (status, errors) =>
+      `terminou com status ${status}${errors.trim() ? `: ${errors.trim().split('\n')[0]}` : ''}`,
+    csvHeader: ['programa', 'casos certos', 'casos rodados', 'menor caso que falha', 'veredito'],
   },
   practice: {
     step: (i, count, what) => `Passo ${i} de ${count}: ${what}`,

@@ -1,5 +1,5 @@
-// A student's output held against the program's: the outputs of small faulty programs written here
-// (an AVL tree with the faults students make, and texts a byte off), each with the verdict expected;
+// A student's output held against the program's: the outputs of small faulty programs (students.mjs:
+// an AVL tree with the faults students make, and texts a byte off), each with the verdict expected;
 // then the command line's statuses and its table. Run after the web and test builds.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
@@ -8,144 +8,16 @@ import { tmpdir } from 'node:os';
 import { test } from 'node:test';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { nativeOutput, studentOutput } from './students.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const page = process.env.PAGE_DIR ?? join(root, 'build', 'web');
-const native = process.env.NATIVE_PROGRAMS ?? join(root, 'build', 'test', 'bin');
 const load = (file) => import(pathToFileURL(join(page, file)).href);
 const { compareOutputs, csvRow, sayComparison } = await load('compare/compare.js');
-const { partsOf } = await load('dialogue/listing.js');
 const { wordsFor } = await load('words.js');
 
 const encode = (text) => new TextEncoder().encode(text);
 const decode = (bytes) => new TextDecoder().decode(bytes);
-
-function nativeOutput(program, input) {
-  const run = spawnSync(join(native, program), { input, detached: true, maxBuffer: 1 << 28 });
-  assert.equal(run.status, 0, `${program} on ${JSON.stringify(input)}`);
-  return new Uint8Array(run.stdout);
-}
-
-// A student's AVL tree, heights kept in the nodes, with a fault switched on by name: the successor
-// taken for a node with two children, no rebalancing at all or after a removal only, a single
-// rotation where a double one is due, a double one where a removal leaves the child even (a
-// single one is due), a count that does not rise.
-function studentTree(fault) {
-  const h = (n) => (n ? n.h : 0);
-  const fix = (n) => {
-    n.h = 1 + Math.max(h(n.l), h(n.r));
-    return n;
-  };
-  const right = (n) => {
-    const l = n.l;
-    n.l = l.r;
-    l.r = fix(n);
-    return fix(l);
-  };
-  const left = (n) => {
-    const r = n.r;
-    n.r = r.l;
-    r.l = fix(n);
-    return fix(r);
-  };
-  const balance = (n, removing) => {
-    fix(n);
-    if (fault === 'never rotates' || (removing && fault === 'no rebalancing after removal')) {
-      return n;
-    }
-    const b = h(n.r) - h(n.l);
-    const double = fault !== 'single for double';
-    const tie = removing && fault === 'double on a tie' ? 0 : 1;
-    if (b < -1) {
-      if (double && h(n.l.r) - h(n.l.l) >= tie) {
-        n.l = left(n.l);
-      }
-      return right(n);
-    }
-    if (b > 1) {
-      if (double && h(n.r.l) - h(n.r.r) >= tie) {
-        n.r = right(n.r);
-      }
-      return left(n);
-    }
-    return n;
-  };
-  const insert = (n, k) => {
-    if (!n) {
-      return { k, c: 1, h: 1, l: null, r: null };
-    }
-    if (k < n.k) {
-      n.l = insert(n.l, k);
-    } else if (k > n.k) {
-      n.r = insert(n.r, k);
-    } else {
-      n.c += fault === 'count stays' ? 0 : 1;
-      return n;
-    }
-    return balance(n, false);
-  };
-  const remove = (n, k) => {
-    if (!n) {
-      return null;
-    }
-    if (k < n.k) {
-      n.l = remove(n.l, k);
-    } else if (k > n.k) {
-      n.r = remove(n.r, k);
-    } else if (!n.r) {
-      return n.l;
-    } else if (!n.l) {
-      return n.r;
-    } else if (fault === 'successor') {
-      let s = n.r;
-      while (s.l) {
-        s = s.l;
-      }
-      [n.k, n.c] = [s.k, s.c];
-      n.r = remove(n.r, s.k);
-    } else {
-      let p = n.l;
-      while (p.r) {
-        p = p.r;
-      }
-      [n.k, n.c] = [p.k, p.c];
-      n.l = remove(n.l, p.k);
-    }
-    return balance(n, true);
-  };
-  const listing = (n, depth = 0) =>
-    n
-      ? `${listing(n.l, depth + 1)}${' '.repeat(depth)}${n.k} com ${n.c} ocorrencia(s)\n${listing(n.r, depth + 1)}`
-      : '';
-  return { insert, remove, listing };
-}
-
-// What the student's program writes on `input`: the program's own dialogue, each listing the
-// student's tree at that point.
-function studentOutput(program, input, fault) {
-  const ours = decode(nativeOutput(program, input));
-  const lines = input.split('\n');
-  const count = Number(lines[0]);
-  const { insert, remove, listing } = studentTree(fault);
-  let tree = null;
-  for (const key of lines.slice(1, 1 + count)) {
-    tree = insert(tree, Number(key));
-  }
-  let removals = 1 + count;
-  let text = '';
-  let at = 0;
-  for (const part of partsOf(ours, 'avl')) {
-    if (part.kind !== 'listing') {
-      continue;
-    }
-    if (part.after > 0) {
-      tree = remove(tree, Number(lines[removals++]));
-    }
-    text += ours.slice(at, part.from) + listing(tree);
-    at = part.to;
-  }
-  return encode(text + ours.slice(at));
-}
 
 test("faulty programs' outputs: each fault told apart, the correct one identical", () => {
   const words = wordsFor('en');

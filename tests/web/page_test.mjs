@@ -657,7 +657,13 @@ function checksFor(b, engine) {
       await check(
         'zoom: the buttons, + and −, Ctrl and the wheel, two fingers; the whole tree, which says its labels are small',
         async () => {
-          // The 1,000-key tree above, stepped back.
+          // The 1,000-key tree above, stepped back; made again when the page is new (the check
+          // run once more after the browser lost its page).
+          if ((await b.evaluate(() => document.querySelectorAll('#drawing g.node').length)) < 500) {
+            await choose('avl-count');
+            await paste(['1000', ...keys(1000)].join('\n') + '\n');
+            await until((t) => ended(t) && t.step.count === 1000 && t.step.settled, 'the 1000-key tree', 30000);
+          }
           const zoom = () =>
             b.evaluate(() => {
               const svg = document.querySelector('#drawing svg');
@@ -740,8 +746,9 @@ function checksFor(b, engine) {
           const pinched = (await zoom()).scale;
           assert.ok(Math.abs(pinched / wheeled - 2) < 0.02, `two fingers: ${wheeled} to ${pinched}`);
           // A step keeps the reader's zoom.
+          const at = (await state()).step.at;
           await b.click('#previous');
-          await until((t) => t.step.settled && t.step.at === 993, 'the step before');
+          await until((t) => t.step.settled && t.step.at === at - 1, 'the step before');
           assert.ok(Math.abs((await zoom()).scale - pinched) < 0.01, 'the zoom kept from step to step');
         },
       );

@@ -1,0 +1,171 @@
+// A class graded by running their programs: students' programs written here (students.mjs), a fault
+// each, graded as a teacher grades them. Each fault found, on a case no larger than the fault
+// needs, from which no key or removal can be dropped and still fail; a correct program passing
+// every case; programs that hang, write without end or crash said, and ended; the table, VPL's
+// evaluation and the statuses. Run after the web and test builds.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { test } from 'node:test';
+import { dirname, join } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { nativeOutput, studentProgram } from './students.mjs';
+
+const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const page = process.env.PAGE_DIR ?? join(root, 'build', 'web');
+const { compareOutputs } = await import(pathToFileURL(join(page, 'compare/compare.js')).href);
+const { programs } = await import(pathToFileURL(join(page, 'dialogue/programs.js')).href);
+
+// grade.mjs run in a folder of its own, in English.
+function grade(args, env = {}) {
+  const run = spawnSync(process.execPath, [join(page, 'grade.mjs'), ...args], {
+    encoding: 'utf8',
+    env: { ...process.env, LANG: 'en_US.UTF-8', LC_ALL: '', LC_MESSAGES: '', ...env },
+    maxBuffer: 1 << 26,
+  });
+  return { status: run.status, lines: run.stdout.split('\n').filter(Boolean), stdout: run.stdout, stderr: run.stderr };
+}
+
+// A case written by grade.mjs read back: its keys (or values) and removals.
+function caseOf(program, text) {
+  const lines = text.split('\n');
+  const count = Number(lines[0]);
+  const keys = lines.slice(1, 1 + count);
+  const removals = program === 'avl-insert-remove' ? lines.slice(1 + count, -2) : [];
+  return { keys, removals };
+}
+const inputOf = (program, { keys, removals }) =>
+  `${[keys.length, ...keys, ...(program === 'avl-insert-remove' ? [...removals, ''] : [])].join('\n')}\n`;
+
+// How the student's program does on `input`: 'passes', or where and how its output differs (the
+// part of the dialogue, and what its tree says).
+function wayOn(student, program, input) {
+  const theirs = spawnSync(student, { input, maxBuffer: 1 << 26 });
+  if (theirs.status !== 0) {
+    return `status ${theirs.status}`;
+  }
+  const ours = nativeOutput(program, input);
+  const r = compareOutputs(ours, new Uint8Array(theirs.stdout), programs[program], Buffer.from(input));
+  return r.identical ? 'passes' : `${r.part?.kind} after ${r.part?.after} ${r.trees?.verdict}`;
+}
+
+test("each student's fault found on the smallest case that shows it, and said in the algorithm's terms", () => {
+  const folder = mkdtempSync(join(tmpdir(), 'grade-test-'));
+  const out = join(folder, 'out');
+  const cases = [
+    // [program, fault, what is said, keys (values), removals]
+    ['avl-count', 'never rotates', /the plain search tree of the keys: the program never rotates/, 3, 0],
+    ['avl-count', 'single for double', /a single rotation where a double one was due/, 3, 0],
+    // Heights left stale after a rotation: a rotation made later at another node, or none.
+    ['avl-count', 'heights not updated', /not balanced|a rotation at another node, or of another kind/, null, 0],
+    ['avl-count', 'repeat as a node', /stands twice: a key entered again only raises its count/, 2, 0],
+    ['avl-count', 'count stays', /a key entered again raises its count/, 2, 0],
+    ['avl-count', 'crlf', /lines end in CR LF/, 1, 0],
+    ['avl-count', 'prompt misspelt', /the prompt for key 2/, 2, 0],
+    ['avl-count', 'none', null],
+    ['avl-insert-remove', 'successor', /the successor, took the removed node's place/, 3, 1],
+    ['avl-insert-remove', 'no rebalancing after removal', /no rebalancing/, null, null],
+    ['avl-insert-remove', 'double on a tie', /single right rotation|single left rotation/, null, null],
+    ['avl-insert-remove', 'none', null],
+    ['balanced-tree', 'halves swapped', /the larger half is on the other side/, 2, 0],
+    ['balanced-tree', 'none', null],
+  ];
+  for (const program of Object.keys(programs)) {
+    const mine = cases.filter((c) => c[0] === program);
+    const students = mine.map(([, fault]) =>
+      studentProgram(folder, `${program}-${fault.replaceAll(' ', '-')}`, program, fault),
+    );
+    const run = grade([program, ...students, '--cases', '60', '--seed', '47', '--out', out]);
+    assert.equal(run.status, 1, run.stderr);
+    assert.match(run.stderr, /60 cases from seed 47/);
+    assert.equal(run.lines.length, mine.length, run.stdout);
+    mine.forEach(([, fault, said, keys, removals], i) => {
+      const name = `${program}-${fault.replaceAll(' ', '-')}`;
+      const line = run.lines[i];
+      assert.ok(line.startsWith(`${name}: `), `the students in the order given: ${line}`);
+      if (said === null) {
+        assert.equal(line, `${name}: passed all 60 cases`);
+        return;
+      }
+      assert.match(line, said, line);
+      const file = join(out, `${name}.in`);
+      assert.ok(
+        line.includes(file) && existsSync(join(out, `${name}.expected`)) && existsSync(join(out, `${name}.out`)),
+      );
+      const c = caseOf(program, readFileSync(file, 'utf8'));
+      if (keys !== null) {
+        assert.equal(c.keys.length, keys, `${fault}: ${JSON.stringify(c)}`);
+      }
+      if (removals !== null) {
+        assert.equal(c.removals.length, removals, `${fault}: ${JSON.stringify(c)}`);
+      }
+      // Written as the student runs it: NAME < NAME.in fails; any key or removal dropped, it
+      // passes, or fails another way (heights left stale may misplace a rotation elsewhere).
+      const way = wayOn(students[i], program, inputOf(program, c));
+      assert.notEqual(way, 'passes', `${fault}: the case fails`);
+      for (const field of ['keys', 'removals']) {
+        c[field].forEach((_, k) => {
+          const smaller = { ...c, [field]: c[field].filter((__, j) => j !== k) };
+          if (smaller.keys.length > 0) {
+            const now = wayOn(students[i], program, inputOf(program, smaller));
+            const another = fault === 'heights not updated' && now !== way;
+            assert.ok(now === 'passes' || another, `${fault}: ${field} ${k} dropped: ${now}`);
+          }
+        });
+      }
+    });
+  }
+});
+
+test('a program that hangs, one that writes without end, one that crashes: each said, and ended', () => {
+  const folder = mkdtempSync(join(tmpdir(), 'grade-test-'));
+  const students = ['hangs', 'endless', 'crashes', 'fails'].map((f) => studentProgram(folder, f, 'avl-count', f));
+  const started = Date.now();
+  const run = grade(['avl-count', ...students, '--cases', '20', '--time-limit', '0.5', '--out', join(folder, 'out')]);
+  assert.equal(run.status, 1);
+  assert.deepEqual(
+    run.lines.map((l) => l.replace(/ on \S+ \(1 key\)/, '')),
+    [
+      'hangs: fails: still running after 0.5 s: ended',
+      'endless: fails: wrote far more than this program does (a listing without end?): ended',
+      'crashes: fails: crashed (SIGSEGV)',
+      'fails: fails: ended with status 3',
+    ],
+  );
+  assert.ok(Date.now() - started < 60000, 'a hanging program is not given every case');
+  // Nothing of theirs left running.
+  const left = readdirSync('/proc')
+    .filter((entry) => /^\d+$/.test(entry))
+    .filter((pid) => {
+      try {
+        return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(folder);
+      } catch {
+        return false; // ended meanwhile
+      }
+    });
+  assert.deepEqual(left, [], 'their processes ended');
+});
+
+test("the table, VPL's evaluation, and the statuses", () => {
+  const folder = mkdtempSync(join(tmpdir(), 'grade-test-'));
+  const good = studentProgram(folder, '=good', 'avl-count', 'none');
+  const bad = studentProgram(folder, 'bad', 'avl-count', 'never rotates');
+  const out = join(folder, 'out');
+  const csv = grade(['avl-count', good, bad, '--cases', '10', '--seed', '1', '--out', out, '--csv']);
+  const rows = csv.stdout.split('\r\n');
+  assert.equal(rows[0], 'program,cases passed,cases run,smallest failing case,verdict');
+  assert.equal(rows[1], "'=good,10,10,,", 'a cell a spreadsheet would run, written as text');
+  assert.match(rows[2], new RegExp(`^bad,\\d,10,${join(out, 'bad.in')},"the listing of the keys`));
+  const vpl = grade(['avl-count', bad, '--cases', '10', '--seed', '1', '--out', out, '--vpl'], { VPL_GRADEMAX: '100' });
+  assert.match(vpl.lines[0], /^Comment :=>> bad: fails on /);
+  const passed = Number(rows[2].split(',')[1]);
+  assert.equal(vpl.lines.at(-1), `Grade :=>> ${passed * 10}`);
+  assert.equal(grade(['avl-count', good, '--cases', '5', '--out', out]).status, 0, 'all pass: status 0');
+  // Usage errors: a file that is not a program, a program that is not one of the three.
+  writeFileSync(join(folder, 'notes.txt'), 'x');
+  assert.equal(grade(['avl-count', join(folder, 'notes.txt')]).status, 2);
+  assert.equal(grade(['avl-count', folder]).status, 2);
+  assert.equal(grade(['ls', good]).status, 2);
+  assert.equal(grade(['avl-count', good, '--cases', 'many']).status, 2);
+});
