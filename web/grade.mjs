@@ -34,7 +34,7 @@ function fail(message) {
 }
 
 // The command line: flags with their values, then the program and the students.
-const options = { out: null, cases: 100, seed: null, timeLimit: 3, csv: false, vpl: false };
+const options = { out: null, cases: 100, seed: null, timeLimit: 3, csv: false, vpl: false, exportVpl: null };
 const given = [];
 const args = process.argv.slice(2);
 for (let i = 0; i < args.length; i++) {
@@ -61,6 +61,8 @@ for (let i = 0; i < args.length; i++) {
     options.csv = true;
   } else if (arg === '--vpl') {
     options.vpl = true;
+  } else if (arg === '--export-vpl-cases') {
+    options.exportVpl = Math.floor(number(value(), 1));
   } else if (arg.startsWith('--')) {
     fail(w.usage);
   } else {
@@ -68,7 +70,7 @@ for (let i = 0; i < args.length; i++) {
   }
 }
 const [program, ...students] = given;
-if (!program || students.length === 0) {
+if (!program || (students.length === 0 && options.exportVpl === null)) {
   fail(w.usage);
 }
 if (!Object.hasOwn(programs, program)) {
@@ -106,6 +108,23 @@ async function oursOn(input) {
   return ours;
 }
 
+// For VPL's own evaluator, where the jail has no Node: the cases and this program's output on
+// each, as vpl_evaluate.cases has them (the output in double quotes, compared as exact text; the
+// cases hold no double quote).
+if (options.exportVpl !== null) {
+  const file = join(options.out ?? '.', 'vpl_evaluate.cases');
+  const blocks = [];
+  for (const [i, c] of casesFor(program, options.exportVpl, seed).entries()) {
+    const input = inputOf(program, c);
+    const ours = new TextDecoder().decode(await oursOn(input));
+    blocks.push(`case = ${w.vplCase(i + 1, kind, c.kind, c.keys.length)}\ninput = ${input}output = "${ours}"\n`);
+  }
+  mkdirSync(dirname(file), { recursive: true });
+  writeFileSync(file, blocks.join('\n'));
+  process.stdout.write(`${w.exported(file, options.exportVpl)}\n`);
+  process.exit(0);
+}
+
 const scratch = mkdtempSync(join(tmpdir(), 'grade-'));
 let serial = 0;
 
@@ -139,8 +158,16 @@ async function tryCase(student, input) {
   if (result.identical) {
     return { passed: true };
   }
-  const way = [result.encoding, result.part?.kind, result.part?.after > 0, result.trees?.verdict].join(' ');
-  return { passed: false, way, said: sayComparison(result, words).short, ours, theirs: run.output };
+  const way = [
+    result.encoding,
+    result.part?.kind,
+    result.part?.after > 0,
+    result.trees?.verdict,
+    result.theirsEnded,
+  ].join(' ');
+  // A program that stops short (one that leaves before reading its input, say) is said to.
+  const said = sayComparison(result, words).short;
+  return { passed: false, way, said: result.theirsEnded ? w.endsShort(said) : said, ours, theirs: run.output };
 }
 
 const cases = casesFor(program, options.cases, seed);

@@ -210,7 +210,7 @@ const en = {
   },
   grade: {
     usage:
-      'usage: node grade.mjs PROGRAM STUDENT... [--out DIR] [--cases N] [--seed S] [--time-limit SECONDS] [--csv] [--vpl]',
+      'usage: node grade.mjs PROGRAM STUDENT... [--out DIR] [--cases N] [--seed S] [--time-limit SECONDS] [--csv] [--vpl] | node grade.mjs PROGRAM --export-vpl-cases N [--seed S] [--out DIR]',
     unknownProgram: (name, known) => `${name} is not one of the programs: ${known.join(', ')}`,
     notExecutable: (path) => `${path} is not a program that can be run (an executable file)`,
     badNumber: (flag, text) => `${flag} takes a number, not "${text}"`,
@@ -225,9 +225,12 @@ const en = {
     timedOut: (seconds) => `still running after ${seconds} s: ended`,
     tooMuchOutput: 'wrote far more than this program does (a listing without end?): ended',
     crashed: (signal) => `crashed (${signal})`,
+    endsShort: (where) => `its output ends short, at ${where}`,
     status: (status, errors) =>
       `ended with status ${status}${errors.trim() ? `: ${errors.trim().split('\n')[0]}` : ''}`,
     csvHeader: ['program', 'cases passed', 'cases run', 'smallest failing case', 'verdict'],
+    vplCase: (n, kind, what, size) => `${n}: ${what}, ${size} ${kind === 'balanced' ? 'values' : 'keys'}`,
+    exported: (file, count) => `${file}: ${count} cases for VPL's evaluator`,
   },
   practice: {
     step: (i, count, what) => `Step ${i} of ${count}: ${what}`,
@@ -584,7 +587,7 @@ const ptBR = {
   },
   grade: {
     usage:
-      'uso: node grade.mjs PROGRAMA ALUNO... [--out PASTA] [--cases N] [--seed S] [--time-limit SEGUNDOS] [--csv] [--vpl]',
+      'uso: node grade.mjs PROGRAMA ALUNO... [--out PASTA] [--cases N] [--seed S] [--time-limit SEGUNDOS] [--csv] [--vpl] | node grade.mjs PROGRAMA --export-vpl-cases N [--seed S] [--out PASTA]',
     unknownProgram: (name, known) => `${name} não é um dos programas: ${known.join(', ')}`,
     notExecutable: (path) => `${path} não é um programa que se possa executar (um arquivo executável)`,
     badNumber: (flag, text) => `${flag} pede um número, não "${text}"`,
@@ -600,9 +603,12 @@ const ptBR = {
     timedOut: (seconds) => `ainda rodando após ${seconds} s: encerrado`,
     tooMuchOutput: 'escreveu muito mais do que este programa (uma listagem sem fim?): encerrado',
     crashed: (signal) => `caiu (${signal})`,
+    endsShort: (where) => `a sua saída acaba antes, em ${where}`,
     status: (status, errors) =>
       `terminou com status ${status}${errors.trim() ? `: ${errors.trim().split('\n')[0]}` : ''}`,
     csvHeader: ['programa', 'casos certos', 'casos rodados', 'menor caso que falha', 'veredito'],
+    vplCase: (n, kind, what, size) => `${n}: ${what}, ${size} ${kind === 'balanced' ? 'valores' : 'chaves'}`,
+    exported: (file, count) => `${file}: ${count} casos para o avaliador do VPL`,
   },
   practice: {
     step: (i, count, what) => `Passo ${i} de ${count}: ${what}`,

@@ -1,8 +1,8 @@
 // A class graded by running their programs: students' programs written here (students.mjs), a fault
 // each, graded as a teacher grades them. Each fault found, on a case no larger than the fault
 // needs, from which no key or removal can be dropped and still fail; a correct program passing
-// every case; programs that hang, write without end or crash said, and ended; the table, VPL's
-// evaluation and the statuses. Run after the web and test builds.
+// every case; programs that hang, write without end, crash or leave before reading said, and
+// ended; the table, VPL's evaluation and the statuses. Run after the web and test builds.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
@@ -118,9 +118,11 @@ test("each student's fault found on the smallest case that shows it, and said in
   }
 });
 
-test('a program that hangs, one that writes without end, one that crashes: each said, and ended', () => {
+test('a program that hangs, one that writes without end, one that crashes, one that leaves at once: each said, and ended', () => {
   const folder = mkdtempSync(join(tmpdir(), 'grade-test-'));
-  const students = ['hangs', 'endless', 'crashes', 'fails'].map((f) => studentProgram(folder, f, 'avl-count', f));
+  const students = ['hangs', 'endless', 'crashes', 'fails', 'leaves early'].map((f) =>
+    studentProgram(folder, f.replace(' ', '-'), 'avl-count', f),
+  );
   const started = Date.now();
   const run = grade(['avl-count', ...students, '--cases', '20', '--time-limit', '0.5', '--out', join(folder, 'out')]);
   assert.equal(run.status, 1);
@@ -131,6 +133,7 @@ test('a program that hangs, one that writes without end, one that crashes: each 
       'endless: fails: wrote far more than this program does (a listing without end?): ended',
       'crashes: fails: crashed (SIGSEGV)',
       'fails: fails: ended with status 3',
+      'leaves-early: fails: its output ends short, at the prompt for the number of nodes, line 1, column 1',
     ],
   );
   assert.ok(Date.now() - started < 60000, 'a hanging program is not given every case');
@@ -162,6 +165,17 @@ test("the table, VPL's evaluation, and the statuses", () => {
   const passed = Number(rows[2].split(',')[1]);
   assert.equal(vpl.lines.at(-1), `Grade :=>> ${passed * 10}`);
   assert.equal(grade(['avl-count', good, '--cases', '5', '--out', out]).status, 0, 'all pass: status 0');
+  // For VPL's own evaluator: each case's input, and this program's output on it as exact text.
+  const exported = grade(['avl-insert-remove', '--export-vpl-cases', '4', '--seed', '2', '--out', out]);
+  assert.equal(exported.status, 0, exported.stderr);
+  const blocks = readFileSync(join(out, 'vpl_evaluate.cases'), 'utf8')
+    .split(/^case = /m)
+    .slice(1);
+  assert.equal(blocks.length, 4);
+  for (const block of blocks) {
+    const [, input, output] = /\ninput = ([\s\S]*?)output = "([\s\S]*)"\n/.exec(block);
+    assert.equal(output, Buffer.from(nativeOutput('avl-insert-remove', input)).toString('utf8'), block.slice(0, 40));
+  }
   // Usage errors: a file that is not a program, a program that is not one of the three.
   writeFileSync(join(folder, 'notes.txt'), 'x');
   assert.equal(grade(['avl-count', join(folder, 'notes.txt')]).status, 2);
