@@ -15,7 +15,7 @@
 // (grade/run_student.mjs): this is no sandbox.
 import { accessSync, constants, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { availableParallelism, tmpdir } from 'node:os';
-import { basename, dirname, join } from 'node:path';
+import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { compareOutputs, csvRow, sayComparison } from './compare/compare.js';
 import { programs } from './dialogue/programs.js';
@@ -69,7 +69,10 @@ for (let i = 0; i < args.length; i++) {
     given.push(arg);
   }
 }
-const [program, ...students] = given;
+// Each student's program by its whole path: it runs in a working folder of its own, where a path
+// relative to here would name nothing (and a bare name would be looked for on the PATH).
+const [program, ...named] = given;
+const students = named.map((student) => resolve(student));
 if (!program || (students.length === 0 && options.exportVpl === null)) {
   fail(w.usage);
 }

@@ -17,9 +17,10 @@ const page = process.env.PAGE_DIR ?? join(root, 'build', 'web');
 const { compareOutputs } = await import(pathToFileURL(join(page, 'compare/compare.js')).href);
 const { programs } = await import(pathToFileURL(join(page, 'dialogue/programs.js')).href);
 
-// grade.mjs run in a folder of its own, in English.
-function grade(args, env = {}) {
+// grade.mjs run in English (in the folder `cwd`, if given).
+function grade(args, env = {}, cwd = undefined) {
   const run = spawnSync(process.execPath, [join(page, 'grade.mjs'), ...args], {
+    cwd,
     encoding: 'utf8',
     env: { ...process.env, LANG: 'en_US.UTF-8', LC_ALL: '', LC_MESSAGES: '', ...env },
     maxBuffer: 1 << 26,
@@ -165,6 +166,11 @@ test("the table, VPL's evaluation, and the statuses", () => {
   const passed = Number(rows[2].split(',')[1]);
   assert.equal(vpl.lines.at(-1), `Grade :=>> ${passed * 10}`);
   assert.equal(grade(['avl-count', good, '--cases', '5', '--out', out]).status, 0, 'all pass: status 0');
+  // A student named as a teacher names them, from the class's folder: by a relative path, or a
+  // bare name.
+  const relative = grade(['avl-count', 'bad', './=good', '--cases', '5', '--seed', '1'], {}, folder);
+  assert.match(relative.lines[0], /^bad: fails on grade-avl-count\/bad\.in \(\d+ keys?\): the listing of the keys/);
+  assert.equal(relative.lines[1], '=good: passed all 5 cases');
   // For VPL's own evaluator: each case's input, and this program's output on it as exact text.
   const exported = grade(['avl-insert-remove', '--export-vpl-cases', '4', '--seed', '2', '--out', out]);
   assert.equal(exported.status, 0, exported.stderr);
