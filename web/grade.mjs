@@ -97,18 +97,20 @@ const out = options.out ?? `grade-${program}`;
 const timeLimitMs = options.timeLimit * 1000;
 process.stderr.write(`${w.running(program, options.cases, seed)}\n`);
 
-// This program's output on a case, computed once for the whole class.
 const module = await WebAssembly.compile(
   readFileSync(join(dirname(fileURLToPath(import.meta.url)), `${program}.wasm`)),
 );
-const oursCache = new Map();
-async function oursOn(input) {
-  let ours = oursCache.get(input);
-  if (!ours) {
-    ours = (await outputOf(module, program, new TextEncoder().encode(input))).output;
-    oursCache.set(input, ours);
-  }
-  return ours;
+const scratch = mkdtempSync(join(tmpdir(), 'grade-'));
+let serial = 0;
+
+// Case `c` made ready to run: its input (text and bytes), written to a file of its own, and this
+// program's output on it.
+async function prepared(c) {
+  const input = inputOf(program, c);
+  const bytes = new TextEncoder().encode(input);
+  const file = join(scratch, `case-${serial++}.in`);
+  writeFileSync(file, input);
+  return { c, input, bytes, file, ours: (await outputOf(module, program, bytes)).output };
 }
 
 // For VPL's own evaluator, where the jail has no Node: the cases and this program's output on
@@ -118,31 +120,25 @@ if (options.exportVpl !== null) {
   const file = join(options.out ?? '.', 'vpl_evaluate.cases');
   const blocks = [];
   for (const [i, c] of casesFor(program, options.exportVpl, seed).entries()) {
-    const input = inputOf(program, c);
-    const ours = new TextDecoder().decode(await oursOn(input));
-    blocks.push(`case = ${w.vplCase(i + 1, kind, c.kind, c.keys.length)}\ninput = ${input}output = "${ours}"\n`);
+    const { input, ours } = await prepared(c);
+    const text = new TextDecoder().decode(ours);
+    blocks.push(`case = ${w.vplCase(i + 1, kind, c.kind, c.keys.length)}\ninput = ${input}output = "${text}"\n`);
   }
   mkdirSync(dirname(file), { recursive: true });
   writeFileSync(file, blocks.join('\n'));
   process.stdout.write(`${w.exported(file, options.exportVpl)}\n`);
+  rmSync(scratch, { recursive: true, force: true });
   process.exit(0);
 }
 
-const scratch = mkdtempSync(join(tmpdir(), 'grade-'));
-let serial = 0;
-
-// What a student's program does on `input`: { passed } or { passed: false, way, said, ours,
-// theirs }, `way` what a shrunk case must keep to fail the same way.
-async function tryCase(student, input) {
-  const ours = await oursOn(input);
-  const file = join(scratch, `case-${serial++}.in`);
-  writeFileSync(file, input);
+// What a student's program does on a case made ready (prepared): { passed } or { passed: false,
+// way, said, ours, theirs }, `way` what a shrunk case must keep to fail the same way.
+async function tryCase(student, { file, bytes, ours }) {
   const run = await runStudent(student, file, {
     timeLimitMs,
     // A multiple of this program's: an endless listing is cut, a long one is not.
     outputLimit: ours.length * 4 + 64 * 1024,
   });
-  rmSync(file, { force: true });
   const misbehaved = run.failed
     ? ['failed', w.couldNotRun(run.failed)]
     : run.timedOut
@@ -157,7 +153,7 @@ async function tryCase(student, input) {
   if (misbehaved) {
     return { passed: false, way: misbehaved[0], said: misbehaved[1], ours, theirs: run.output };
   }
-  const result = compareOutputs(ours, run.output, kind, new TextEncoder().encode(input));
+  const result = compareOutputs(ours, run.output, kind, bytes);
   if (result.identical) {
     return { passed: true };
   }
@@ -173,7 +169,21 @@ async function tryCase(student, input) {
   return { passed: false, way, said: result.theirsEnded ? w.endsShort(said) : said, ours, theirs: run.output };
 }
 
-const cases = casesFor(program, options.cases, seed);
+// The cases drawn, and this program's output on each, made once for the whole class.
+const cases = [];
+for (const c of casesFor(program, options.cases, seed)) {
+  cases.push(await prepared(c));
+}
+
+// A shrunk case tried: made ready for this one try, its file removed after.
+async function tryCandidate(student, c) {
+  const ready = await prepared(c);
+  try {
+    return await tryCase(student, ready);
+  } finally {
+    rmSync(ready.file, { force: true });
+  }
+}
 
 // A student graded: every case in turn, and the first that fails shrunk. A program that runs out
 // of time or writes without end is given no more cases: each would cost the limit again.
@@ -182,14 +192,14 @@ async function grade(student) {
   let passed = 0;
   let run = 0;
   let failing = null;
-  for (const c of cases) {
-    const tried = await tryCase(student, inputOf(program, c));
+  for (const ready of cases) {
+    const tried = await tryCase(student, ready);
     run++;
     if (tried.passed) {
       passed++;
       continue;
     }
-    failing ??= { c, tried };
+    failing ??= { c: ready.c, tried };
     if (tried.way === 'time' || tried.way === 'output') {
       break;
     }
@@ -201,13 +211,13 @@ async function grade(student) {
   const smallest = await shrink(
     failing.c,
     async (candidate) => {
-      const again = await tryCase(student, inputOf(program, candidate));
+      const again = await tryCandidate(student, candidate);
       return !again.passed && again.way === way;
     },
     { tries: way === 'time' || way === 'output' ? 12 : 4000 },
   );
   // Run once more as written: a program that fails only now and then keeps the case it failed.
-  const last = await tryCase(student, inputOf(program, smallest));
+  const last = await tryCandidate(student, smallest);
   const [chosen, found] = last.passed ? [failing.c, failing.tried] : [smallest, last];
   mkdirSync(out, { recursive: true });
   const file = join(out, `${name}.in`);

@@ -186,6 +186,16 @@ function checksFor(b, engine) {
     }
     throw new Error(`waited for ${pattern}: ${JSON.stringify(seen.status)}`);
   };
+  // What the page puts on the clipboard is caught in `window.copiedText`, the clipboard's own
+  // left as it was for the checks after.
+  const catchClipboard = () =>
+    b.evaluate(() => {
+      window.copiedText = null;
+      navigator.clipboard.writeText = (text) => {
+        window.copiedText = text;
+        return Promise.resolve();
+      };
+    });
   const prompted = (s) => s.outputTail.endsWith(': ') && !s.ended;
   const ended = (s) => s.ended;
   const focused = () =>
@@ -450,15 +460,6 @@ function checksFor(b, engine) {
         ),
       ];
       const settledAt = (i) => until((s) => s.step.at === i && s.step.settled, `tree ${i} drawn`);
-      // What the page puts on the clipboard is caught in `window.copiedText`.
-      const catchClipboard = () =>
-        b.evaluate(() => {
-          window.copiedText = null;
-          navigator.clipboard.writeText = (text) => {
-            window.copiedText = text;
-            return Promise.resolve();
-          };
-        });
       let session;
 
       await check(
@@ -1497,14 +1498,7 @@ function checksFor(b, engine) {
           await b.click('#practice-keys');
           await b.type('3, 1, 2');
           await b.click('#practice-unaided');
-          // The clipboard's own left as it was, for the checks after.
-          await b.evaluate(() => {
-            window.copiedText = null;
-            navigator.clipboard.writeText = (text) => {
-              window.copiedText = text;
-              return Promise.resolve();
-            };
-          });
+          await catchClipboard();
           await b.click('#practice-copy-link');
           for (const start = Date.now(); Date.now() - start < 5000 && form.link === '';) {
             form = await seen();

@@ -14,6 +14,8 @@ const { shapeOf } = await load('tree/shape.js');
 const { rotated } = await load('tree/explain.js');
 const { wordsFor } = await load('words.js');
 const { keysOfForm } = await load('exercise/exercise.js');
+// A small random generator with a seed, so that a failing case can be run again.
+const { randomOf } = await load('grade/cases.mjs');
 const { preorderOf } = await load('tree/changes.js');
 const { linkOf, practiceOfFragment, practiceFragment } = await load('dialogue/link.js');
 
@@ -155,7 +157,7 @@ test('a removal: what takes the place (nothing, the one child, the predecessor),
       assert.equal(answers.factors[first].factor, signs[rotations[0].kind][0], `${what}: the factor's sign`);
     } else if (!answers.absent) {
       // No rotation: the tree unlinked, each subtree that moved up a level higher, is the program's.
-      assert.deepEqual(answers.unlinked, after, `${what}: the tree unlinked`);
+      assert.deepEqual(answers.unbalanced, after, `${what}: the tree unlinked`);
     }
   }
 });
@@ -214,17 +216,6 @@ test('a rotation explained by the lowest node out of balance and its taller chil
     assert.equal(w.whyRotation(practice.rotationReason(answers, index)), said, what);
   }
 });
-
-// A small random generator with a seed, so that a failing case can be run again.
-function randomOf(seed) {
-  let a = seed >>> 0;
-  return (n) => {
-    a = (a + 0x6d2b79f5) >>> 0;
-    let t = Math.imul(a ^ (a >>> 15), 1 | a);
-    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
-    return (((t ^ (t >>> 14)) >>> 0) % n) | 0;
-  };
-}
 
 // The reasons worked out here against the program: on random insertions and removals (repeats,
 // absent keys, one to three rotations), every rotation the program makes is the one the rule

@@ -219,10 +219,9 @@ export async function runStudent(program, fault) {
 // `fault` ('none' for a correct one). Gives its path.
 export function studentProgram(folder, name, program, fault) {
   const file = join(folder, name);
-  const module = pathToFileURL(fileURLToPath(import.meta.url)).href;
   writeFileSync(
     file,
-    `#!${process.execPath}\nimport(${JSON.stringify(module)}).then((m) => m.runStudent(${JSON.stringify(program)}, ${JSON.stringify(fault)}));\n`,
+    `#!${process.execPath}\nimport(${JSON.stringify(import.meta.url)}).then((m) => m.runStudent(${JSON.stringify(program)}, ${JSON.stringify(fault)}));\n`,
   );
   chmodSync(file, 0o755);
   return file;

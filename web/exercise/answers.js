@@ -124,8 +124,8 @@ export function insertionFactors(before, key) {
 // else what takes its place (`takes`: the key of its only child, of its predecessor when it has
 // two, or null for a leaf); the candidates a student may pick from (the children, the predecessor
 // and the successor); the rotations on the way up, in order; and the tree once the node is
-// unlinked, before any rotation, with the factors along the way (what a wrong rotation is
-// explained by).
+// unlinked, before any rotation (`unbalanced`), with the factors along the way back up from
+// `from`, the node above the one that left.
 export function removalAnswers(before, after, key) {
   const rotations = changesBetween(before, after).rotations;
   const unlinked = unlinkedTree(before, key);
@@ -140,7 +140,6 @@ export function removalAnswers(before, after, key) {
       rotations,
       factors: [],
       successor,
-      unlinked: before,
       unbalanced: before,
       from: null,
     };
@@ -164,7 +163,6 @@ export function removalAnswers(before, after, key) {
     // The factors from the node above the one that left, up to the root.
     factors: unlinked.above === null ? [] : factorsAlong(unlinked.nodes, unlinked.above),
     successor,
-    unlinked: unlinked.nodes,
     unbalanced: unlinked.nodes,
     from: unlinked.above,
   };
