@@ -129,8 +129,10 @@ extern "C" void on_continue(int) { continue_signalled = 1; }
 
 void clear_terminal()
 {
+    // Without a terminal type (TERM unset or empty, as some graders start a program on a
+    // pseudo-terminal) nothing says the terminal reads escape sequences: taken as a dumb one.
     const char* term = std::getenv("TERM");
-    if (term != nullptr && std::strcmp(term, "dumb") == 0) {
+    if (term == nullptr || *term == '\0' || std::strcmp(term, "dumb") == 0) {
         return;
     }
     // Home, erase the screen, erase the scrollback.

@@ -10,7 +10,8 @@ namespace console {
 // corner. It acts on the controlling terminal (the console on Windows), not on standard output, so
 // redirected output never receives an escape sequence. It does nothing without a terminal, for a
 // process that runs in the background of its terminal (which it must neither disturb nor be
-// stopped by), and, outside Windows, where TERM is "dumb". Never fails.
+// stopped by), and, outside Windows, where TERM is "dumb", empty or unset (no
+// terminal type known). Never fails.
 void clear_terminal();
 
 // Writes `text` on the process's own terminal, as clear_terminal reaches it and under the same

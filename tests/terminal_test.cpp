@@ -133,13 +133,13 @@ pid_t start_on_terminal(const std::string& path, const Terminal& t, const Start&
     std::_Exit(WIFEXITED(status) ? WEXITSTATUS(status) : 98);
 }
 
-TEST(Terminal, ClearsTheScreenBeforeTheFirstPromptUnlessTheTerminalIsDumb)
+TEST(Terminal, ClearsTheScreenBeforeTheFirstPromptUnlessTheTerminalIsDumbOrUnknown)
 {
     struct Case {
         const char* term;
         std::string shown;
     };
-    for (const Case& c : {Case{"xterm", clear_sequence + count_prompt}, Case{nullptr, clear_sequence + count_prompt},
+    for (const Case& c : {Case{"xterm", clear_sequence + count_prompt}, Case{nullptr, count_prompt}, Case{"", count_prompt},
                           Case{"dumb", count_prompt}}) {
         const Terminal t = open_terminal();
         SKIP_WITHOUT_TERMINAL(t);

@@ -1,19 +1,32 @@
 // A class graded by running their programs, under Node, with the page's programs and modules:
 //
 //   node build/web/grade.mjs PROGRAM STUDENT... [--out DIR] [--cases N] [--seed S]
-//                            [--time-limit SECONDS] [--csv] [--vpl]
+//                            [--time-limit SECONDS] [--memory-limit MB] [--csv] [--vpl] [--no-sandbox]
+//   node build/web/grade.mjs PROGRAM --export-vpl-cases N [--vpl-time SECONDS] [--seed S] [--out DIR]
 //
-// runs each STUDENT (the path of a student's executable) on N cases of PROGRAM (avl-count,
-// avl-insert-remove or balanced-tree) drawn from the seed (grade/cases.mjs), each held against
-// this program's output on the same case (compare/compare.js). The first case a student's program
-// fails is shrunk (grade/shrink.mjs) while it fails the same way (the same part of the dialogue,
-// the same verdict, or the same misbehaviour) and written as DIR/NAME.in, with this program's
-// output (NAME.expected) and theirs (NAME.out) beside it. A line a student, in the order given:
-// every case passed, or the smallest case, its size and what Compare says of it; --csv a table,
-// --vpl the evaluation as Moodle's Virtual Programming Lab reads it. Status 0 when all pass, 1
-// when one fails, 2 for a usage error. The students' programs run with the teacher's rights
-// (grade/run_student.mjs): this is no sandbox.
-import { accessSync, constants, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+// runs each STUDENT (the path of a student's executable) in a sandbox of its own
+// (grade/sandbox.mjs) on N cases of PROGRAM (avl-count, avl-insert-remove or balanced-tree) drawn
+// from the seed (grade/cases.mjs), each held against this program's output on the same case
+// (compare/compare.js). The first case a student's program fails is shrunk (grade/shrink.mjs)
+// while it fails the same way (the same part of the dialogue, the same verdict, or the same
+// misbehaviour) and written as DIR/NAME.in, with this program's output (NAME.expected) and theirs
+// (NAME.out) beside it, NAME the end of the student's path that tells it from the others
+// (grade/names.mjs). A line a student, in the order given; --csv a table, --vpl the evaluation of
+// one submission as Moodle's Virtual Programming Lab reads it (grade/vpl.mjs). Status 0 when all
+// pass, 1 when one fails, 2 for a usage error, 3 when no sandbox can be made, 4 when the results
+// cannot be written; with --vpl, 0 once a grade is written.
+import {
+  accessSync,
+  chmodSync,
+  constants,
+  copyFileSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+} from 'node:fs';
 import { availableParallelism, tmpdir } from 'node:os';
 import { basename, dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -23,18 +36,34 @@ import { outputOf } from './run/replay.js';
 import { wordsFor } from './words.js';
 import { casesFor, inputOf } from './grade/cases.mjs';
 import { shrink } from './grade/shrink.mjs';
-import { runStudent } from './grade/run_student.mjs';
+import { endAllRuns, runStudent } from './grade/run_student.mjs';
+import { namesFor } from './grade/names.mjs';
+import { sandboxFor, unsandboxed } from './grade/sandbox.mjs';
+import { vplBudget, vplCaseFile, vplDefaultTime, vplEvaluation, visibleScript } from './grade/vpl.mjs';
 
 const words = wordsFor(process.env.LC_ALL || process.env.LC_MESSAGES || process.env.LANG || '');
 const w = words.grade;
 
-function fail(message) {
+const status = { usage: 2, noSandbox: 3, unwritable: 4 };
+function stop(message, code) {
   process.stderr.write(`${message}\n`);
-  process.exit(2);
+  process.exit(code);
 }
+const fail = (message) => stop(message, status.usage);
 
 // The command line: flags with their values, then the program and the students.
-const options = { out: null, cases: 100, seed: null, timeLimit: 3, csv: false, vpl: false, exportVpl: null };
+const options = {
+  out: null,
+  cases: 100,
+  seed: null,
+  timeLimit: 3,
+  memoryLimit: 1024,
+  csv: false,
+  vpl: false,
+  exportVpl: null,
+  vplTime: vplDefaultTime,
+  sandbox: true,
+};
 const given = [];
 const args = process.argv.slice(2);
 for (let i = 0; i < args.length; i++) {
@@ -57,20 +86,25 @@ for (let i = 0; i < args.length; i++) {
     options.seed = Math.floor(number(value(), 0));
   } else if (arg === '--time-limit') {
     options.timeLimit = number(value(), 0.1);
+  } else if (arg === '--memory-limit') {
+    options.memoryLimit = Math.floor(number(value(), 16));
   } else if (arg === '--csv') {
     options.csv = true;
   } else if (arg === '--vpl') {
     options.vpl = true;
   } else if (arg === '--export-vpl-cases') {
     options.exportVpl = Math.floor(number(value(), 1));
+  } else if (arg === '--vpl-time') {
+    options.vplTime = number(value(), 1);
+  } else if (arg === '--no-sandbox') {
+    options.sandbox = false;
   } else if (arg.startsWith('--')) {
     fail(w.usage);
   } else {
     given.push(arg);
   }
 }
-// Each student's program by its whole path: it runs in a working folder of its own, where a path
-// relative to here would name nothing (and a bare name would be looked for on the PATH).
+// Each student's program by its whole path: a path relative to here names nothing where it runs.
 const [program, ...named] = given;
 const students = named.map((student) => resolve(student));
 if (!program || (students.length === 0 && options.exportVpl === null)) {
@@ -79,30 +113,112 @@ if (!program || (students.length === 0 && options.exportVpl === null)) {
 if (!Object.hasOwn(programs, program)) {
   fail(w.unknownProgram(program, Object.keys(programs)));
 }
-for (const student of students) {
-  let file = false;
+// VPL grades one submission at a time.
+if (options.vpl && students.length !== 1) {
+  fail(w.vplOne(students.length));
+}
+const files = new Map();
+for (const [i, student] of students.entries()) {
+  let stat = null;
   try {
-    file = statSync(student).isFile();
+    stat = statSync(student);
     accessSync(student, constants.X_OK);
   } catch {
-    file = false;
+    stat = null;
   }
-  if (!file) {
-    fail(w.notExecutable(student));
+  if (!stat?.isFile()) {
+    fail(w.notExecutable(named[i]));
   }
+  const same = files.get(`${stat.dev}:${stat.ino}`);
+  if (same !== undefined) {
+    fail(w.sameFile(named[same], named[i]));
+  }
+  files.set(`${stat.dev}:${stat.ino}`, i);
 }
 const kind = programs[program];
 const seed = options.seed ?? Math.floor(Math.random() * 1e9);
-const out = options.out ?? `grade-${program}`;
-const timeLimitMs = options.timeLimit * 1000;
-process.stderr.write(`${w.running(program, options.cases, seed)}\n`);
+const out = options.out ?? (options.exportVpl !== null ? '.' : `grade-${program}`);
+
+// The results' folder made, or refused, before anything runs.
+try {
+  mkdirSync(out, { recursive: true });
+  accessSync(out, constants.W_OK);
+} catch (error) {
+  stop(w.unwritable(out, error.code ?? error.message), status.unwritable);
+}
+const write = (file, data) => {
+  try {
+    mkdirSync(dirname(file), { recursive: true });
+    writeFileSync(file, data);
+  } catch (error) {
+    stop(w.unwritable(file, error.code ?? error.message), status.unwritable);
+  }
+};
 
 const module = await WebAssembly.compile(
   readFileSync(join(dirname(fileURLToPath(import.meta.url)), `${program}.wasm`)),
 );
-const scratch = mkdtempSync(join(tmpdir(), 'grade-'));
-let serial = 0;
+const ourOutput = async (bytes) => (await outputOf(module, program, bytes)).output;
 
+// For VPL's own evaluator, where the jail has no Node: the case file, and the script its first
+// case runs the program through.
+if (options.exportVpl !== null) {
+  const budget = vplBudget(options.vplTime, options.exportVpl);
+  if (!budget) {
+    fail(w.vplTooMany(options.exportVpl, options.vplTime));
+  }
+  const text = await vplCaseFile(
+    program,
+    casesFor(program, options.exportVpl, seed),
+    budget,
+    async (input) => new TextDecoder().decode(await ourOutput(new TextEncoder().encode(input))),
+    (n, c, visible) => w.vplCase(n, kind, c.kind, c.keys.length, visible),
+  );
+  const file = join(out, 'vpl_evaluate.cases');
+  write(file, text);
+  write(join(out, 'vpl_visible.sh'), visibleScript);
+  process.stdout.write(`${w.exported(file, text.split(/^case = /m).length - 1, budget.share)}\n`);
+  process.exit(0);
+}
+
+// Where the students run: a sandbox, or with --no-sandbox (VPL's jail, which is one) none.
+const sandbox = options.sandbox ? sandboxFor() : null;
+if (sandbox?.unavailable) {
+  stop(w.noSandbox(sandbox.unavailable), status.noSandbox);
+}
+process.stderr.write(`${w.running(program, options.cases, seed)}\n`);
+
+// The grader's scratch folder: the cases' files and a copy of each student's program, which the
+// sandbox's user reads. Removed however the grader ends; stopped, it ends every run first.
+const scratch = mkdtempSync(join(tmpdir(), 'grade-'));
+const cleanUp = () => {
+  endAllRuns();
+  rmSync(scratch, { recursive: true, force: true });
+};
+process.on('exit', cleanUp);
+for (const [signal, number] of [
+  ['SIGINT', 2],
+  ['SIGTERM', 15],
+  ['SIGHUP', 1],
+]) {
+  process.on(signal, () => {
+    process.stderr.write(`${w.stopped(signal)}\n`);
+    process.exit(128 + number);
+  });
+}
+chmodSync(scratch, 0o711);
+const how = sandbox ?? unsandboxed(scratch);
+const names = namesFor(students);
+const copies = students.map((student, i) => {
+  const folder = join(scratch, `program-${i}`);
+  mkdirSync(folder, { mode: 0o711 });
+  const copy = join(folder, basename(student));
+  copyFileSync(student, copy);
+  chmodSync(copy, 0o555);
+  return copy;
+});
+
+let serial = 0;
 // Case `c` made ready to run: its input (text and bytes), written to a file of its own, and this
 // program's output on it.
 async function prepared(c) {
@@ -110,34 +226,23 @@ async function prepared(c) {
   const bytes = new TextEncoder().encode(input);
   const file = join(scratch, `case-${serial++}.in`);
   writeFileSync(file, input);
-  return { c, input, bytes, file, ours: (await outputOf(module, program, bytes)).output };
+  return { c, input, bytes, file, ours: await ourOutput(bytes) };
 }
 
-// For VPL's own evaluator, where the jail has no Node: the cases and this program's output on
-// each, as vpl_evaluate.cases has them (the output in double quotes, compared as exact text; the
-// cases hold no double quote).
-if (options.exportVpl !== null) {
-  const file = join(options.out ?? '.', 'vpl_evaluate.cases');
-  const blocks = [];
-  for (const [i, c] of casesFor(program, options.exportVpl, seed).entries()) {
-    const { input, ours } = await prepared(c);
-    const text = new TextDecoder().decode(ours);
-    blocks.push(`case = ${w.vplCase(i + 1, kind, c.kind, c.keys.length)}\ninput = ${input}output = "${text}"\n`);
-  }
-  mkdirSync(dirname(file), { recursive: true });
-  writeFileSync(file, blocks.join('\n'));
-  process.stdout.write(`${w.exported(file, options.exportVpl)}\n`);
-  rmSync(scratch, { recursive: true, force: true });
-  process.exit(0);
-}
+const limits = {
+  cpuSeconds: Math.ceil(options.timeLimit) + 1,
+  memoryMb: options.memoryLimit,
+  fileMb: 16,
+};
 
 // What a student's program does on a case made ready (prepared): { passed } or { passed: false,
-// way, said, ours, theirs }, `way` what a shrunk case must keep to fail the same way.
-async function tryCase(student, { file, bytes, ours }) {
-  const run = await runStudent(student, file, {
-    timeLimitMs,
+// way, said, ours, theirs, result }, `way` what a shrunk case must keep to fail the same way.
+async function tryCase(executable, { file, bytes, ours }) {
+  const run = await runStudent(how, executable, file, {
+    timeLimitMs: options.timeLimit * 1000,
     // A multiple of this program's: an endless listing is cut, a long one is not.
     outputLimit: ours.length * 4 + 64 * 1024,
+    limits,
   });
   const misbehaved = run.failed
     ? ['failed', w.couldNotRun(run.failed)]
@@ -151,7 +256,7 @@ async function tryCase(student, { file, bytes, ours }) {
             ? ['status', w.status(run.status, run.errors)]
             : null;
   if (misbehaved) {
-    return { passed: false, way: misbehaved[0], said: misbehaved[1], ours, theirs: run.output };
+    return { passed: false, way: misbehaved[0], said: misbehaved[1], ours, theirs: run.output, result: null };
   }
   const result = compareOutputs(ours, run.output, kind, bytes);
   if (result.identical) {
@@ -165,8 +270,15 @@ async function tryCase(student, { file, bytes, ours }) {
     result.theirsEnded,
   ].join(' ');
   // A program that stops short (one that leaves before reading its input, say) is said to.
-  const said = sayComparison(result, words).short;
-  return { passed: false, way, said: result.theirsEnded ? w.endsShort(said) : said, ours, theirs: run.output };
+  const said = sayComparison(result, words, { inPart: true }).short;
+  return {
+    passed: false,
+    way,
+    said: result.theirsEnded ? w.endsShort(said) : said,
+    ours,
+    theirs: run.output,
+    result,
+  };
 }
 
 // The cases drawn, and this program's output on each, made once for the whole class.
@@ -176,10 +288,10 @@ for (const c of casesFor(program, options.cases, seed)) {
 }
 
 // A shrunk case tried: made ready for this one try, its file removed after.
-async function tryCandidate(student, c) {
+async function tryCandidate(executable, c) {
   const ready = await prepared(c);
   try {
-    return await tryCase(student, ready);
+    return await tryCase(executable, ready);
   } finally {
     rmSync(ready.file, { force: true });
   }
@@ -187,13 +299,13 @@ async function tryCandidate(student, c) {
 
 // A student graded: every case in turn, and the first that fails shrunk. A program that runs out
 // of time or writes without end is given no more cases: each would cost the limit again.
-async function grade(student) {
-  const name = basename(student);
+async function grade(i) {
+  const [name, executable] = [names[i], copies[i]];
   let passed = 0;
   let run = 0;
   let failing = null;
   for (const ready of cases) {
-    const tried = await tryCase(student, ready);
+    const tried = await tryCase(executable, ready);
     run++;
     if (tried.passed) {
       passed++;
@@ -205,26 +317,25 @@ async function grade(student) {
     }
   }
   if (!failing) {
-    return { name, passed, run, file: null, smallest: null, said: null };
+    return { name, passed, run, file: null, smallest: null, said: null, found: null };
   }
   const { way } = failing.tried;
   const smallest = await shrink(
     failing.c,
     async (candidate) => {
-      const again = await tryCandidate(student, candidate);
+      const again = await tryCandidate(executable, candidate);
       return !again.passed && again.way === way;
     },
     { tries: way === 'time' || way === 'output' ? 12 : 4000 },
   );
   // Run once more as written: a program that fails only now and then keeps the case it failed.
-  const last = await tryCandidate(student, smallest);
+  const last = await tryCandidate(executable, smallest);
   const [chosen, found] = last.passed ? [failing.c, failing.tried] : [smallest, last];
-  mkdirSync(out, { recursive: true });
   const file = join(out, `${name}.in`);
-  writeFileSync(file, inputOf(program, chosen));
-  writeFileSync(join(out, `${name}.expected`), found.ours);
-  writeFileSync(join(out, `${name}.out`), found.theirs);
-  return { name, passed, run, file, smallest: chosen, said: found.said };
+  write(file, inputOf(program, chosen));
+  write(join(out, `${name}.expected`), found.ours);
+  write(join(out, `${name}.out`), found.theirs);
+  return { name, passed, run, file, smallest: chosen, said: found.said, found };
 }
 
 // The class at once: as many students at a time as the machine has processors.
@@ -234,38 +345,43 @@ await Promise.all(
   Array.from({ length: Math.min(students.length, availableParallelism()) }, async () => {
     while (next < students.length) {
       const i = next++;
-      results[i] = await grade(students[i]);
+      results[i] = await grade(i);
     }
   }),
 );
-rmSync(scratch, { recursive: true, force: true });
 
 const size = (c) => w.size(kind, c.keys.length, c.removals.length);
+const lineOf = (r) => (r.file ? w.failed(r.name, r.file, size(r.smallest), r.said) : w.passed(r.name, r.passed));
 process.stdout.on('error', (error) => {
   if (error.code !== 'EPIPE') {
-    process.stderr.write(`${words.compare.unwritable(error.code ?? error.message)}\n`);
-    process.exit(2);
+    stop(w.unwritable('-', error.code ?? error.message), status.unwritable);
   }
 });
 if (options.vpl) {
-  // VPL reads "Comment :=>>" lines and a last "Grade :=>>": the grade scaled to VPL_GRADEMAX.
-  const most = Number(process.env.VPL_GRADEMAX) || 10;
-  for (const r of results) {
-    const line = r.file ? w.failed(r.name, r.file, size(r.smallest), r.said) : w.passed(r.name, r.passed);
-    process.stdout.write(`Comment :=>> ${line}\n`);
+  // One submission: what failed, the case as typed and the first line where the outputs differ.
+  const [r] = results;
+  const comments = [lineOf(r)];
+  if (r.file) {
+    comments.push(w.vplInput, ...inputOf(program, r.smallest).slice(0, -1).split('\n').map(w.vplTyped));
+    if (r.found.result && !r.found.result.encoding) {
+      comments.push(w.vplOurs(r.found.result.ours), w.vplTheirs(r.found.result.theirs));
+    }
   }
-  const share = results.reduce((sum, r) => sum + r.passed / cases.length, 0) / results.length;
-  process.stdout.write(`Grade :=>> ${Math.round(share * most * 100) / 100}\n`);
-} else if (options.csv) {
-  process.stdout.write(csvRow(w.csvHeader));
-  for (const r of results) {
-    process.stdout.write(csvRow([r.name, String(r.passed), String(r.run), r.file ?? '', r.said ?? '']));
-  }
+  const bound = (name, fallback) => (Number.isFinite(Number(process.env[name])) && process.env[name] ? Number(process.env[name]) : fallback);
+  process.stdout.write(
+    `${vplEvaluation(comments, r.passed, cases.length, { min: bound('VPL_GRADEMIN', 0), max: bound('VPL_GRADEMAX', 10) })}\n`,
+  );
+  process.exitCode = 0;
 } else {
-  for (const r of results) {
-    process.stdout.write(
-      `${r.file ? w.failed(r.name, r.file, size(r.smallest), r.said) : w.passed(r.name, r.passed)}\n`,
-    );
+  if (options.csv) {
+    process.stdout.write(csvRow(w.csvHeader));
+    for (const r of results) {
+      process.stdout.write(csvRow([r.name, String(r.passed), String(r.run), r.file ?? '', r.said ?? '']));
+    }
+  } else {
+    for (const r of results) {
+      process.stdout.write(`${lineOf(r)}\n`);
+    }
   }
+  process.exitCode = results.some((r) => r.file) ? 1 : 0;
 }
-process.exitCode = results.some((r) => r.file) ? 1 : 0;

@@ -115,7 +115,7 @@ const en = {
       'utf-16': 'in UTF-16: this program writes ASCII, one byte a character',
       binary: 'not text: it holds bytes 0',
     },
-    part: (part, removed) =>
+    part: (part, removed, kind) =>
       ({
         count: () => 'the prompt for the number of nodes',
         key: () => `the prompt for key ${part.number}`,
@@ -123,11 +123,18 @@ const en = {
         value: () => `the prompt for value ${part.number}`,
         absent: () => `the message that ${part.key} is not in the tree`,
         listing: () =>
-          part.after > 0 ? `the listing after removing ${removed ?? part.after}` : 'the listing of the keys',
+          part.after > 0
+            ? `the listing after removing ${removed ?? part.after}`
+            : kind === 'balanced'
+              ? 'the listing of the values'
+              : 'the listing of the keys',
         other: () => 'a line that is neither a prompt nor a listing',
       })[part.kind](),
     pastOurEnd: "past the end of this program's output",
     lineColumn: (line, column) => `line ${line}, column ${column}`,
+    inListing: (line, node, kind) =>
+      `, its line ${line}${node === null ? '' : ` (${kind === 'balanced' ? `the value ${shownValue(node)}` : `the node ${node}`})`}`,
+    wroteShort: (ours, theirs) => `this program writes "${ours}", yours "${theirs}"`,
     at: (where, line, column) => `First difference: ${where}, line ${line}, column ${column}.`,
     wrote: (ours, theirs) => `This program writes "${ours}"; yours, "${theirs}".`,
     theirsEnds: 'Yours ends there.',
@@ -135,6 +142,8 @@ const en = {
     tree: (verdict, detail, t) =>
       ({
         'repeated key': () => `key ${detail.key} stands twice: a key entered again only raises its count`,
+        'removal keeps the node': () =>
+          `${detail.key} was in the tree ${detail.count} times and yours keeps it, counted ${detail.theirs}: a removal takes the node whole, whatever its count`,
         count: () =>
           `the count of ${detail.key} is ${detail.theirs}, not ${detail.ours}: ${
             !detail.afterRemoval
@@ -210,12 +219,21 @@ const en = {
   },
   grade: {
     usage:
-      'usage: node grade.mjs PROGRAM STUDENT... [--out DIR] [--cases N] [--seed S] [--time-limit SECONDS] [--csv] [--vpl] | node grade.mjs PROGRAM --export-vpl-cases N [--seed S] [--out DIR]',
+      'usage: node grade.mjs PROGRAM STUDENT... [--out DIR] [--cases N] [--seed S] [--time-limit SECONDS] [--memory-limit MB] [--csv] [--vpl] [--no-sandbox] | node grade.mjs PROGRAM --export-vpl-cases N [--vpl-time SECONDS] [--seed S] [--out DIR]',
     unknownProgram: (name, known) => `${name} is not one of the programs: ${known.join(', ')}`,
     notExecutable: (path) => `${path} is not a program that can be run (an executable file)`,
+    sameFile: (a, b) => `${a} and ${b} are one file: each student once`,
+    vplOne: (count) => `--vpl grades one submission, and ${count} were given`,
     badNumber: (flag, text) => `${flag} takes a number, not "${text}"`,
-    running: (program, count, seed) => `${program}: ${count} cases from seed ${seed} (--seed ${seed} draws them again)`,
-    passed: (name, count) => `${name}: passed all ${count} cases`,
+    unwritable: (file, why) => `${file}: the results cannot be written there (${why})`,
+    noSandbox: (why) =>
+      why === 'bwrap' || why === 'prlimit'
+        ? `no sandbox can be made here: ${why} is not installed (Debian's ${why === 'bwrap' ? 'bubblewrap' : 'util-linux'}); --no-sandbox runs the students' programs with your rights, only where something else holds them (VPL's jail)`
+        : `no sandbox can be made here (bwrap: ${why}); --no-sandbox runs the students' programs with your rights, only where something else holds them (VPL's jail)`,
+    stopped: (signal) => `stopped (${signal}): the students' runs ended, nothing graded`,
+    running: (program, count, seed) =>
+      `${program}: ${count} case${count === 1 ? '' : 's'} from seed ${seed} (--seed ${seed} draws them again)`,
+    passed: (name, count) => `${name}: passed ${count === 1 ? 'the 1 case' : `all ${count} cases`}`,
     failed: (name, file, size, said) => `${name}: fails on ${file} (${size}): ${said}`,
     size: (kind, keys, removals) =>
       kind === 'balanced'
@@ -229,8 +247,16 @@ const en = {
     status: (status, errors) =>
       `ended with status ${status}${errors.trim() ? `: ${errors.trim().split('\n')[0]}` : ''}`,
     csvHeader: ['program', 'cases passed', 'cases run', 'smallest failing case', 'verdict'],
-    vplCase: (n, kind, what, size) => `${n}: ${what}, ${size} ${kind === 'balanced' ? 'values' : 'keys'}`,
-    exported: (file, count) => `${file}: ${count} cases for VPL's evaluator`,
+    vplCase: (n, kind, what, size, visible) =>
+      `${n}: ${what}, ${size} ${kind === 'balanced' ? (size === 1 ? 'value' : 'values') : size === 1 ? 'key' : 'keys'}${visible ? ', its output through vpl_visible.sh: a CR shown as \\r, the end as [fim]' : ''}`,
+    vplTooMany: (count, seconds) =>
+      `${count} cases in ${seconds} s give each ${(seconds / count).toFixed(2)} s, and VPL fails every case given a second or so: fewer cases, or a longer maximum execution time (--vpl-time, as the activity sets it)`,
+    exported: (file, count, share) =>
+      `${file}: ${count} case${count === 1 ? '' : 's'} for VPL's evaluator, each within ${share.toFixed(1)} s at VPL's pace of typing; keep vpl_visible.sh beside it when running`,
+    vplInput: 'The case, a line each as you would type it:',
+    vplTyped: (line) => (line === '' ? '   (Enter alone)' : `   ${line}`),
+    vplOurs: (text) => `This program writes: "${text}"`,
+    vplTheirs: (text) => `Yours writes:        "${text}"`,
   },
   practice: {
     step: (i, count, what) => `Step ${i} of ${count}: ${what}`,
@@ -408,6 +434,14 @@ const en = {
   opened: (file, name) => `${file} given to ${name} as its input.`,
 };
 
+// "em" before a place said with its article, contracted as Portuguese writes it ("em o pedido" is
+// "no pedido", "em a listagem" "na listagem", "em uma linha" "numa linha").
+const contracted = (place) => {
+  const joined = { 'o ': 'no ', 'a ': 'na ', 'os ': 'nos ', 'as ': 'nas ', 'um ': 'num ', 'uma ': 'numa ' };
+  const article = Object.keys(joined).find((a) => place.startsWith(a));
+  return article ? `${joined[article]}${place.slice(article.length)}` : `em ${place}`;
+};
+
 const ptBR = {
   lang: 'pt-BR',
   static: {
@@ -492,18 +526,26 @@ const ptBR = {
       'utf-16': 'em UTF-16: este programa escreve ASCII, um byte por caractere',
       binary: 'não é texto: tem bytes 0',
     },
-    part: (part, removed) =>
+    part: (part, removed, kind) =>
       ({
         count: () => 'o pedido do número de nós',
         key: () => `o pedido da chave ${part.number}`,
         removal: () => `o pedido da remoção ${part.number}`,
         value: () => `o pedido do valor ${part.number}`,
         absent: () => `a mensagem de que ${part.key} não está na árvore`,
-        listing: () => (part.after > 0 ? `a listagem após remover ${removed ?? part.after}` : 'a listagem das chaves'),
+        listing: () =>
+          part.after > 0
+            ? `a listagem após remover ${removed ?? part.after}`
+            : kind === 'balanced'
+              ? 'a listagem dos valores'
+              : 'a listagem das chaves',
         other: () => 'uma linha que não é pedido nem listagem',
       })[part.kind](),
     pastOurEnd: 'depois do fim da saída deste programa',
     lineColumn: (line, column) => `linha ${line}, coluna ${column}`,
+    inListing: (line, node, kind) =>
+      `, na sua linha ${line}${node === null ? '' : ` (${kind === 'balanced' ? `o valor ${shownValue(node)}` : `o nó ${node}`})`}`,
+    wroteShort: (ours, theirs) => `este programa escreve "${ours}", o seu "${theirs}"`,
     at: (where, line, column) => `Primeira diferença: ${where}, linha ${line}, coluna ${column}.`,
     wrote: (ours, theirs) => `Este programa escreve "${ours}"; o seu, "${theirs}".`,
     theirsEnds: 'O seu termina aí.',
@@ -511,6 +553,8 @@ const ptBR = {
     tree: (verdict, detail, t) =>
       ({
         'repeated key': () => `a chave ${detail.key} está duas vezes: uma chave repetida só aumenta a contagem`,
+        'removal keeps the node': () =>
+          `${detail.key} estava na árvore ${detail.count} vezes e o seu o mantém, com contagem ${detail.theirs}: uma remoção tira o nó inteiro, qualquer que seja a sua contagem`,
         count: () =>
           `a contagem de ${detail.key} é ${detail.theirs}, não ${detail.ours}: ${
             !detail.afterRemoval
@@ -587,13 +631,21 @@ const ptBR = {
   },
   grade: {
     usage:
-      'uso: node grade.mjs PROGRAMA ALUNO... [--out PASTA] [--cases N] [--seed S] [--time-limit SEGUNDOS] [--csv] [--vpl] | node grade.mjs PROGRAMA --export-vpl-cases N [--seed S] [--out PASTA]',
+      'uso: node grade.mjs PROGRAMA ALUNO... [--out PASTA] [--cases N] [--seed S] [--time-limit SEGUNDOS] [--memory-limit MB] [--csv] [--vpl] [--no-sandbox] | node grade.mjs PROGRAMA --export-vpl-cases N [--vpl-time SEGUNDOS] [--seed S] [--out PASTA]',
     unknownProgram: (name, known) => `${name} não é um dos programas: ${known.join(', ')}`,
     notExecutable: (path) => `${path} não é um programa que se possa executar (um arquivo executável)`,
+    sameFile: (a, b) => `${a} e ${b} são um só arquivo: cada aluno uma vez`,
+    vplOne: (count) => `--vpl avalia uma só submissão, e foram dadas ${count}`,
     badNumber: (flag, text) => `${flag} pede um número, não "${text}"`,
+    unwritable: (file, why) => `${file}: os resultados não podem ser escritos aí (${why})`,
+    noSandbox: (why) =>
+      why === 'bwrap' || why === 'prlimit'
+        ? `não é possível isolar os programas aqui: ${why} não está instalado (o pacote ${why === 'bwrap' ? 'bubblewrap' : 'util-linux'} do Debian); --no-sandbox roda os programas dos alunos com os seus direitos, só onde outra coisa os isola (a jaula do VPL)`
+        : `não é possível isolar os programas aqui (bwrap: ${why}); --no-sandbox roda os programas dos alunos com os seus direitos, só onde outra coisa os isola (a jaula do VPL)`,
+    stopped: (signal) => `interrompido (${signal}): as execuções dos alunos encerradas, nada avaliado`,
     running: (program, count, seed) =>
-      `${program}: ${count} casos da semente ${seed} (--seed ${seed} os sorteia de novo)`,
-    passed: (name, count) => `${name}: passou nos ${count} casos`,
+      `${program}: ${count} caso${count === 1 ? '' : 's'} da semente ${seed} (--seed ${seed} os sorteia de novo)`,
+    passed: (name, count) => `${name}: ${count === 1 ? 'passou no único caso' : `passou nos ${count} casos`}`,
     failed: (name, file, size, said) => `${name}: falha em ${file} (${size}): ${said}`,
     size: (kind, keys, removals) =>
       kind === 'balanced'
@@ -603,12 +655,21 @@ const ptBR = {
     timedOut: (seconds) => `ainda rodando após ${seconds} s: encerrado`,
     tooMuchOutput: 'escreveu muito mais do que este programa (uma listagem sem fim?): encerrado',
     crashed: (signal) => `caiu (${signal})`,
-    endsShort: (where) => `a sua saída acaba antes, em ${where}`,
+    // "em" joined to the article that begins the place, as one writes it: no pedido, na listagem.
+    endsShort: (where) => `a sua saída acaba antes, ${contracted(where)}`,
     status: (status, errors) =>
       `terminou com status ${status}${errors.trim() ? `: ${errors.trim().split('\n')[0]}` : ''}`,
     csvHeader: ['programa', 'casos certos', 'casos rodados', 'menor caso que falha', 'veredito'],
-    vplCase: (n, kind, what, size) => `${n}: ${what}, ${size} ${kind === 'balanced' ? 'valores' : 'chaves'}`,
-    exported: (file, count) => `${file}: ${count} casos para o avaliador do VPL`,
+    vplCase: (n, kind, what, size, visible) =>
+      `${n}: ${what}, ${size} ${kind === 'balanced' ? (size === 1 ? 'valor' : 'valores') : size === 1 ? 'chave' : 'chaves'}${visible ? ', a saída por vpl_visible.sh: um CR mostrado como \\r, o fim como [fim]' : ''}`,
+    vplTooMany: (count, seconds) =>
+      `${count} casos em ${seconds} s dão a cada um ${(seconds / count).toFixed(2)} s, e o VPL reprova todo caso com um segundo ou pouco mais: menos casos, ou um tempo máximo de execução maior (--vpl-time, como a atividade o define)`,
+    exported: (file, count, share) =>
+      `${file}: ${count} caso${count === 1 ? '' : 's'} para o avaliador do VPL, cada um em até ${share.toFixed(1)} s no ritmo em que o VPL digita; mantenha vpl_visible.sh ao lado ao executar`,
+    vplInput: 'O caso, uma linha de cada vez, como você digitaria:',
+    vplTyped: (line) => (line === '' ? '   (só Enter)' : `   ${line}`),
+    vplOurs: (text) => `Este programa escreve: "${text}"`,
+    vplTheirs: (text) => `O seu escreve:         "${text}"`,
   },
   practice: {
     step: (i, count, what) => `Passo ${i} de ${count}: ${what}`,

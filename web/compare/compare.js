@@ -13,7 +13,7 @@ import { changesBetween } from '../tree/changes.js';
 import { heightsOf, isAbove, plainTree, unlinkedTree } from '../tree/explain.js';
 import { linksOf, shapeOf } from '../tree/shape.js';
 import { partsOf } from '../dialogue/listing.js';
-import { encodingOf, firstDifference, lineAround, textKeepingBytes } from './bytes.js';
+import { encodingOf, firstDifference, lineAround, textKeepingBytes, visible } from './bytes.js';
 import { theirListing } from './their_listing.js';
 import { balancedVerdict, placeDifferences } from './balanced_verdict.js';
 import { singleForDoubleTree } from './fault_models.js';
@@ -46,6 +46,14 @@ export function diagnose(ours, theirs, { before = null, removed = null, inserted
   const repeated = theirs.find((n) => seen.has(n.key) || !seen.add(n.key));
   if (repeated) {
     return { ...result, verdict: 'repeated key', detail: { key: repeated.key } };
+  }
+  // A removed key of several occurrences still there: its count lowered, the node kept.
+  if (before && removed !== null && !ours.some((n) => n.key === removed)) {
+    const was = before.find((n) => n.key === removed);
+    const kept = theirs.find((n) => n.key === removed);
+    if (was && kept) {
+      return { ...result, verdict: 'removal keeps the node', detail: { key: removed, count: was.count, theirs: kept.count } };
+    }
   }
   const order = theirs.findIndex((n, i) => i > 0 && Number(theirs[i - 1].key) > Number(n.key));
   if (order > 0) {
@@ -161,10 +169,27 @@ export function compareOutputs(ours, theirs, kind, input) {
   const column = utf8.decode(ours.subarray(lineStart, at)).length + 1;
   const offset = lineChars + column - 1;
   const theirLine = textKeepingBytes(theirs.subarray(lineStart, Math.min(theirs.length, at + 4096)));
-  const part = parts.find((p) => offset >= p.from && offset < p.to) ?? null;
+  let part = parts.find((p) => offset >= p.from && offset < p.to) ?? null;
+  // Theirs listing on where our listing ends (a node ours has taken out, a line more): the
+  // difference is that listing's, empty as ours may be, not the prompt's that follows it.
+  const listingEnd = part === null ? offset === ourText.length : part.kind === 'removal' && offset === part.from;
+  if (listingEnd && theirListing(theirs.subarray(at), kind).nodes.length > 0) {
+    const previous = part === null ? parts.at(-1) : parts[parts.indexOf(part) - 1];
+    part =
+      previous?.kind === 'listing' && previous.to === offset
+        ? previous
+        : {
+            kind: 'listing',
+            from: offset,
+            to: offset,
+            nodes: [],
+            after: parts.filter((p) => p.kind === 'removal' && p.from < offset).length,
+          };
+  }
   const result = {
     identical: false,
     encoding: null,
+    kind,
     part,
     line,
     column,
@@ -174,10 +199,27 @@ export function compareOutputs(ours, theirs, kind, input) {
     theirsEnded: at >= theirs.length,
     removed: null, // the key removed before the listing it falls in, as read
     trees: null,
+    place: null, // in a listing, its line and node (placeInListing)
   };
   if (part?.kind !== 'listing') {
     return result;
   }
+  listed(result, ours, theirs, kind, input, { ourText, parts, bytesBefore });
+  result.place = placeInListing(result, ourText, offset);
+  // The listing's line whole, without the prompt it may stand glued to.
+  const from = Math.max(lineChars, part.from);
+  const cut = (text, start) => {
+    const end = text.indexOf('\n', start);
+    return visible(text.slice(start, end < 0 ? text.length : Math.min(end + 1, start + 200)));
+  };
+  result.place.ours = cut(ourText, from);
+  result.place.theirs = cut(theirLine, from - lineChars);
+  return result;
+}
+
+// The trees of the listing where `result` falls, and what theirs says of their algorithm.
+function listed(result, ours, theirs, kind, input, { ourText, parts, bytesBefore }) {
+  const { part } = result;
   const read = utf8.decode(input).split('\n');
   const keyCount = Number.parseInt(read[0], 10) || 0;
   if (part.after > 0) {
@@ -190,17 +232,17 @@ export function compareOutputs(ours, theirs, kind, input) {
   const same = sameTree(ourTree, theirTree);
   // The same tree is said only when its layout differs; another, when theirs has nodes to show.
   if (same ? layout.length === 0 : theirTree.length === 0) {
-    return result;
+    return;
   }
   let said;
   if (same) {
     const differences = kind === 'avl' ? treeDifferences : placeDifferences;
     said = { ...differences(ourTree, theirTree), verdict: 'layout', detail: null };
   } else if (kind === 'avl') {
-    const listings = parts.filter((p) => p.kind === 'listing');
-    const previous = listings[listings.indexOf(part) - 1] ?? null;
+    // The tree before the removal: the listing before this one, or the empty tree, never listed.
+    const previous = parts.find((p) => p.kind === 'listing' && p.after === part.after - 1);
     said = diagnose(ourTree, theirTree, {
-      before: part.after > 0 && previous ? nodesOf(previous) : null,
+      before: part.after > 0 ? (previous ? nodesOf(previous) : []) : null,
       removed: result.removed === null ? null : String(Number.parseInt(result.removed, 10)),
       inserted: part.after === 0 ? read.slice(1, 1 + keyCount).map((k) => String(Number.parseInt(k, 10))) : [],
     });
@@ -208,12 +250,28 @@ export function compareOutputs(ours, theirs, kind, input) {
     said = { ...placeDifferences(ourTree, theirTree), ...balancedVerdict(ourTree, theirTree) };
   }
   result.trees = { ours: ourTree, theirs: theirTree, ...said, layout };
-  return result;
+}
+
+// Where in its listing a difference falls: the listing's own line (from 1) and the node on it,
+// ours or, past our last, theirs; null outside a listing.
+function placeInListing(result, ourText, offset) {
+  const { part, trees } = result;
+  if (part?.kind !== 'listing') {
+    return null;
+  }
+  let line = 1;
+  for (let i = ourText.indexOf('\n', part.from); i >= 0 && i < offset; i = ourText.indexOf('\n', i + 1)) {
+    line++;
+  }
+  const node = trees?.ours[line - 1] ?? trees?.theirs[line - 1] ?? null;
+  return { line, node: node === null ? null : node.key };
 }
 
 // What `result` (compareOutputs) says, in `words` (words.js): a short verdict, for a table, and the
-// whole of it.
-export function sayComparison(result, words) {
+// whole of it. `inPart`: the short one places the difference within the prompt or the listing
+// (its line and node) and says what each wrote, rather than the line and column of the output,
+// where the prompts stand glued to the lines they precede.
+export function sayComparison(result, words, { inPart = false } = {}) {
   const w = words.compare;
   if (result.identical) {
     return { short: w.identical, long: w.identical };
@@ -222,15 +280,18 @@ export function sayComparison(result, words) {
     const said = w.encoding[result.encoding];
     return { short: said, long: said };
   }
-  const where = result.part === null ? w.pastOurEnd : w.part(result.part, result.removed);
+  const where = result.part === null ? w.pastOurEnd : w.part(result.part, result.removed, result.kind);
   const what = result.theirsEnded ? w.theirsEnds : result.oursEnded ? w.oursEnds : '';
   const t = result.trees;
   // Layout named as layout, then what the tree itself says.
   const verdict = t && t.verdict !== 'layout' ? w.tree(t.verdict, t.detail, t) : '';
   const tree =
     t?.layout?.length > 0 ? `${w.layout(t.layout)}; ${verdict ? w.andTree(verdict) : w.layoutOnly}` : verdict;
+  const place = result.place ? w.inListing(result.place.line, result.place.node, result.kind) : '';
   return {
-    short: `${where}, ${w.lineColumn(result.line, result.column)}${tree ? `: ${tree}` : ''}`,
+    short: inPart
+      ? `${where}${place}: ${w.wroteShort(result.place?.ours ?? result.ours, result.place?.theirs ?? result.theirs)}${tree ? `: ${tree}` : ''}`
+      : `${where}, ${w.lineColumn(result.line, result.column)}${tree ? `: ${tree}` : ''}`,
     long: [w.at(where, result.line, result.column), w.wrote(result.ours, result.theirs), what, tree]
       .filter(Boolean)
       .join(' '),
