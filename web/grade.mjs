@@ -15,20 +15,9 @@
 // one submission as Moodle's Virtual Programming Lab reads it (grade/vpl.mjs). Status 0 when all
 // pass, 1 when one fails, 2 for a usage error, 3 when no sandbox can be made, 4 when the results
 // cannot be written; with --vpl, 0 once a grade is written.
-import {
-  accessSync,
-  chmodSync,
-  constants,
-  copyFileSync,
-  mkdirSync,
-  mkdtempSync,
-  readFileSync,
-  rmSync,
-  statSync,
-  writeFileSync,
-} from 'node:fs';
+import { accessSync, constants, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { availableParallelism, tmpdir } from 'node:os';
-import { basename, dirname, join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { compareOutputs, csvRow, sayComparison } from './compare/compare.js';
 import { programs } from './dialogue/programs.js';
@@ -188,8 +177,8 @@ if (sandbox?.unavailable) {
 }
 process.stderr.write(`${w.running(program, options.cases, seed)}\n`);
 
-// The grader's scratch folder: the cases' files and a copy of each student's program, which the
-// sandbox's user reads. Removed however the grader ends; stopped, it ends every run first.
+// The grader's scratch folder, for the cases' files: removed however the grader ends; stopped, it
+// ends every run first.
 const scratch = mkdtempSync(join(tmpdir(), 'grade-'));
 const cleanUp = () => {
   endAllRuns();
@@ -206,17 +195,8 @@ for (const [signal, number] of [
     process.exit(128 + number);
   });
 }
-chmodSync(scratch, 0o711);
 const how = sandbox ?? unsandboxed(scratch);
 const names = namesFor(students);
-const copies = students.map((student, i) => {
-  const folder = join(scratch, `program-${i}`);
-  mkdirSync(folder, { mode: 0o711 });
-  const copy = join(folder, basename(student));
-  copyFileSync(student, copy);
-  chmodSync(copy, 0o555);
-  return copy;
-});
 
 let serial = 0;
 // Case `c` made ready to run: its input (text and bytes), written to a file of its own, and this
@@ -300,7 +280,7 @@ async function tryCandidate(executable, c) {
 // A student graded: every case in turn, and the first that fails shrunk. A program that runs out
 // of time or writes without end is given no more cases: each would cost the limit again.
 async function grade(i) {
-  const [name, executable] = [names[i], copies[i]];
+  const [name, executable] = [names[i], students[i]];
   let passed = 0;
   let run = 0;
   let failing = null;
@@ -367,7 +347,8 @@ if (options.vpl) {
       comments.push(w.vplOurs(r.found.result.ours), w.vplTheirs(r.found.result.theirs));
     }
   }
-  const bound = (name, fallback) => (Number.isFinite(Number(process.env[name])) && process.env[name] ? Number(process.env[name]) : fallback);
+  const bound = (name, fallback) =>
+    Number.isFinite(Number(process.env[name])) && process.env[name] ? Number(process.env[name]) : fallback;
   process.stdout.write(
     `${vplEvaluation(comments, r.passed, cases.length, { min: bound('VPL_GRADEMIN', 0), max: bound('VPL_GRADEMAX', 10) })}\n`,
   );

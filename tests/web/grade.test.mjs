@@ -17,9 +17,11 @@ const page = process.env.PAGE_DIR ?? join(root, 'build', 'web');
 const { compareOutputs } = await import(pathToFileURL(join(page, 'compare/compare.js')).href);
 const { programs } = await import(pathToFileURL(join(page, 'dialogue/programs.js')).href);
 
-// grade.mjs run in English (in the folder `cwd`, if given).
+// grade.mjs run in English (in the folder `cwd`, if given). The students here are scripts that
+// run this project's programs and modules, which a sandbox hides from them: they run without one
+// (sandbox.test.mjs holds students' programs in it).
 function grade(args, env = {}, cwd = undefined) {
-  const run = spawnSync(process.execPath, [join(page, 'grade.mjs'), ...args], {
+  const run = spawnSync(process.execPath, [join(page, 'grade.mjs'), ...args, '--no-sandbox'], {
     cwd,
     encoding: 'utf8',
     env: { ...process.env, LANG: 'en_US.UTF-8', LC_ALL: '', LC_MESSAGES: '', ...env },
@@ -134,7 +136,7 @@ test('a program that hangs, one that writes without end, one that crashes, one t
       'endless: fails: wrote far more than this program does (a listing without end?): ended',
       'crashes: fails: crashed (SIGSEGV)',
       'fails: fails: ended with status 3',
-      'leaves-early: fails: its output ends short, at the prompt for the number of nodes, line 1, column 1',
+      'leaves-early: fails: its output ends short, at the prompt for the number of nodes: this program writes "Indique o numero de nos a ler·…", yours ""',
     ],
   );
   assert.ok(Date.now() - started < 60000, 'a hanging program is not given every case');
@@ -171,21 +173,21 @@ test("the table, VPL's evaluation, and the statuses", () => {
   const relative = grade(['avl-count', 'bad', './=good', '--cases', '5', '--seed', '1'], {}, folder);
   assert.match(relative.lines[0], /^bad: fails on grade-avl-count\/bad\.in \(\d+ keys?\): the listing of the keys/);
   assert.equal(relative.lines[1], '=good: passed all 5 cases');
-  // For VPL's own evaluator: each case's input, and this program's output on it as exact text.
-  const exported = grade(['avl-insert-remove', '--export-vpl-cases', '4', '--seed', '2', '--out', out]);
-  assert.equal(exported.status, 0, exported.stderr);
-  const blocks = readFileSync(join(out, 'vpl_evaluate.cases'), 'utf8')
-    .split(/^case = /m)
-    .slice(1);
-  assert.equal(blocks.length, 4);
-  for (const block of blocks) {
-    const [, input, output] = /\ninput = ([\s\S]*?)output = "([\s\S]*)"\n/.exec(block);
-    assert.equal(output, Buffer.from(nativeOutput('avl-insert-remove', input)).toString('utf8'), block.slice(0, 40));
-  }
   // Usage errors: a file that is not a program, a program that is not one of the three.
   writeFileSync(join(folder, 'notes.txt'), 'x');
   assert.equal(grade(['avl-count', join(folder, 'notes.txt')]).status, 2);
   assert.equal(grade(['avl-count', folder]).status, 2);
   assert.equal(grade(['ls', good]).status, 2);
   assert.equal(grade(['avl-count', good, '--cases', 'many']).status, 2);
+  // The same program given twice, by two paths: refused.
+  const twice = grade(['avl-count', good, join(folder, '.', '=good')]);
+  assert.equal(twice.status, 2);
+  assert.match(twice.stderr, /are one file/);
+  assert.equal(grade(['avl-count', good, bad, '--vpl']).status, 2, 'VPL grades one submission');
+  // A results' folder that cannot be made, said before anything runs, with a status of its own.
+  const under = grade(['avl-count', good, '--out', join(folder, 'notes.txt', 'notas')]);
+  assert.equal(under.status, 4);
+  assert.match(under.stderr, /^\S+notes\.txt\/notas: the results cannot be written there \(ENOTDIR\)\n$/);
+  // One case: said in the singular.
+  assert.deepEqual(grade(['avl-count', good, '--cases', '1', '--out', out]).lines, ['=good: passed the 1 case']);
 });

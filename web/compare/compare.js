@@ -52,7 +52,11 @@ export function diagnose(ours, theirs, { before = null, removed = null, inserted
     const was = before.find((n) => n.key === removed);
     const kept = theirs.find((n) => n.key === removed);
     if (was && kept) {
-      return { ...result, verdict: 'removal keeps the node', detail: { key: removed, count: was.count, theirs: kept.count } };
+      return {
+        ...result,
+        verdict: 'removal keeps the node',
+        detail: { key: removed, count: was.count, theirs: kept.count },
+      };
     }
   }
   const order = theirs.findIndex((n, i) => i > 0 && Number(theirs[i - 1].key) > Number(n.key));

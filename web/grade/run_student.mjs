@@ -34,8 +34,9 @@ const signalOf = (status) => Object.entries(constants.signals).find(([, n]) => n
 // status, signal, output (bytes), errors (text), timedOut, tooMuch, failed (why it could not
 // start, or null) }.
 export function runStudent(how, executable, inputFile, { timeLimitMs, outputLimit, limits }) {
-  const { command, args, cwd, uid, gid, sandboxed, done } = how.run(executable, limits);
+  const { command, args, cwd, uid, gid, sandboxed, done, program } = how.run(executable, limits);
   const input = openSync(inputFile, 'r');
+  const code = program ? openSync(program, 'r') : null;
   return new Promise((resolve) => {
     const chunks = [];
     let length = 0;
@@ -46,12 +47,15 @@ export function runStudent(how, executable, inputFile, { timeLimitMs, outputLimi
     let settled = false;
     const child = spawn(command, args, {
       cwd,
-      stdio: [input, 'pipe', 'pipe'],
+      stdio: code === null ? [input, 'pipe', 'pipe'] : [input, 'pipe', 'pipe', code],
       detached: true,
       env: sandboxed ? {} : { PATH: '/usr/local/bin:/usr/bin:/bin', LANG: 'C.UTF-8', TERM: 'dumb' },
       ...(uid === undefined ? {} : { uid, gid }),
     });
     closeSync(input);
+    if (code !== null) {
+      closeSync(code);
+    }
     running.add(child);
     const end = () => {
       try {

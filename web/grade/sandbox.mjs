@@ -42,7 +42,13 @@ function systemFolders() {
     }
     args.push(...(stat.isSymbolicLink() ? ['--symlink', readlinkSync(top), top] : ['--ro-bind', top, top]));
   }
-  for (const file of ['/etc/ld.so.cache', '/etc/ld.so.conf', '/etc/ld.so.conf.d', '/etc/alternatives', '/etc/localtime']) {
+  for (const file of [
+    '/etc/ld.so.cache',
+    '/etc/ld.so.conf',
+    '/etc/ld.so.conf.d',
+    '/etc/alternatives',
+    '/etc/localtime',
+  ]) {
     args.push('--ro-bind-try', file, file);
   }
   return args;
@@ -68,8 +74,8 @@ function limits({ cpuSeconds, memoryMb, fileMb }, sandboxed) {
 }
 
 // The sandbox this machine can make, tried once: { run(executable, limits) → { command, args,
-// uid, gid } } or { unavailable: why }. `run` gives the command that starts `executable` (a path
-// the sandbox's user can read) in it.
+// cwd, uid, gid, program, sandboxed } } or { unavailable: why }. `run` gives the command that
+// starts `executable` in it, the program given as the file `program` opened on descriptor 3.
 export function sandboxFor() {
   const command = bwrap();
   if (!command) {
@@ -79,8 +85,6 @@ export function sandboxFor() {
   if (!limiter) {
     return { unavailable: 'prlimit' };
   }
-  const asRoot = process.getuid?.() === 0;
-  const user = asRoot ? { uid: 65534, gid: 65534 } : {};
   const help = spawnSync(command, ['--help'], { encoding: 'utf8' });
   // A size for the folders in memory, where this bwrap can set one (0.10 and later).
   const sized = (bytes) => (/--size/.test(help.stdout ?? '') ? ['--size', String(bytes)] : []);
@@ -107,6 +111,23 @@ export function sandboxFor() {
     '--dev',
     '/dev',
   ];
+  // Tried once as a student's program will be: a sandbox that cannot be made says why. Root runs
+  // it as nobody where nobody exists (not so in a user namespace that maps root alone).
+  const tried = (as) => spawnSync(command, [...base, '--', '/bin/sh', '-c', 'exit 0'], { encoding: 'utf8', ...as });
+  const asRoot = process.getuid?.() === 0 ? { uid: 65534, gid: 65534 } : {};
+  let probe = tried(asRoot);
+  const user = probe.error && asRoot.uid !== undefined ? {} : asRoot;
+  if (user !== asRoot) {
+    probe = tried(user);
+  }
+  if (probe.error || probe.status !== 0) {
+    return {
+      unavailable: (probe.stderr || probe.error?.code || probe.error?.message || `status ${probe.status}`)
+        .trim()
+        .split('\n')[0]
+        .replace(/^bwrap: /, ''),
+    };
+  }
   const run = (executable, given) => {
     const name = executable.split('/').at(-1);
     const folders = (given.fileMb + 1) * 1024 * 1024;
@@ -120,8 +141,12 @@ export function sandboxFor() {
         ...sized(folders),
         '--tmpfs',
         '/work',
-        '--ro-bind',
-        executable,
+        // The program's bytes, read from descriptor 3 (`program`), which the sandbox's user need
+        // not be able to open by its path.
+        '--perms',
+        '0555',
+        '--ro-bind-data',
+        '3',
         `/program/${name}`,
         '--chdir',
         '/work',
@@ -132,15 +157,11 @@ export function sandboxFor() {
         `/program/${name}`,
       ],
       cwd: '/',
+      program: executable,
       sandboxed: true,
       ...user,
     };
   };
-  // Tried once as a student's program will be: a sandbox that cannot be made says why.
-  const probe = spawnSync(command, [...base, '--', '/bin/sh', '-c', 'exit 0'], { encoding: 'utf8', ...user });
-  if (probe.error || probe.status !== 0) {
-    return { unavailable: (probe.stderr || probe.error?.message || `status ${probe.status}`).trim().split('\n')[0] };
-  }
   return { run };
 }
 

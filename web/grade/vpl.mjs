@@ -25,7 +25,8 @@ export function vplBudget(seconds, count) {
 }
 
 // The statements of a case file: a line that begins so starts another, wherever it stands.
-const statement = /^\s*(case|input|output|grade reduction|program to run|program arguments|expected exit code|fail message|variation)\s*=/i;
+const statement =
+  /^\s*(case|input|output|grade reduction|program to run|program arguments|expected exit code|fail message|variation)\s*=/i;
 
 // The script that a case runs in place of the student's program (vpl_test, as the evaluator
 // names it): its output through a pipe, as a file takes it, each carriage return shown as \r and
@@ -78,8 +79,5 @@ export async function vplCaseFile(program, cases, budget, outputOf, title) {
 // between `min` and `max` for `passed` of `count` cases.
 export function vplEvaluation(comments, passed, count, { min, max }) {
   const grade = min + ((max - min) * passed) / count;
-  return [
-    ...comments.map((line) => `Comment :=>> ${line}`),
-    `Grade :=>> ${Math.round(grade * 100) / 100}`,
-  ].join('\n');
+  return [...comments.map((line) => `Comment :=>> ${line}`), `Grade :=>> ${Math.round(grade * 100) / 100}`].join('\n');
 }
