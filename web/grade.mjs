@@ -340,11 +340,13 @@ process.stdout.on('error', (error) => {
 if (options.vpl) {
   // One submission: what failed, the case as typed and the first line where the outputs differ.
   const [r] = results;
-  const comments = [lineOf(r)];
+  // The case itself, not a file the student never sees in VPL.
+  const comments = [r.file ? w.failedOn(r.name, size(r.smallest), r.said) : w.passed(r.name, r.passed)];
   if (r.file) {
     comments.push(w.vplInput, ...inputOf(program, r.smallest).slice(0, -1).split('\n').map(w.vplTyped));
-    if (r.found.result && !r.found.result.encoding) {
-      comments.push(w.vplOurs(r.found.result.ours), w.vplTheirs(r.found.result.theirs));
+    const found = r.found.result;
+    if (found && !found.encoding) {
+      comments.push(w.vplOurs(found.place?.ours ?? found.ours), w.vplTheirs(found.place?.theirs ?? found.theirs));
     }
   }
   const bound = (name, fallback) =>

@@ -235,6 +235,7 @@ const en = {
       `${program}: ${count} case${count === 1 ? '' : 's'} from seed ${seed} (--seed ${seed} draws them again)`,
     passed: (name, count) => `${name}: passed ${count === 1 ? 'the 1 case' : `all ${count} cases`}`,
     failed: (name, file, size, said) => `${name}: fails on ${file} (${size}): ${said}`,
+    failedOn: (name, size, said) => `${name}: fails on a case of ${size}: ${said}`,
     size: (kind, keys, removals) =>
       kind === 'balanced'
         ? `${keys} value${keys === 1 ? '' : 's'}`
@@ -647,6 +648,7 @@ const ptBR = {
       `${program}: ${count} caso${count === 1 ? '' : 's'} da semente ${seed} (--seed ${seed} os sorteia de novo)`,
     passed: (name, count) => `${name}: ${count === 1 ? 'passou no único caso' : `passou nos ${count} casos`}`,
     failed: (name, file, size, said) => `${name}: falha em ${file} (${size}): ${said}`,
+    failedOn: (name, size, said) => `${name}: falha num caso de ${size}: ${said}`,
     size: (kind, keys, removals) =>
       kind === 'balanced'
         ? `${keys} valor${keys === 1 ? '' : 'es'}`

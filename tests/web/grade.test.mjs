@@ -70,8 +70,22 @@ test("each student's fault found on the smallest case that shows it, and said in
     ['avl-insert-remove', 'successor', /the successor, took the removed node's place/, 3, 1],
     ['avl-insert-remove', 'no rebalancing after removal', /no rebalancing/, 4, 1],
     ['avl-insert-remove', 'double on a tie', /single right rotation|single left rotation/, 5, 1],
+    // Said within the listing, even where ours is empty there and theirs goes on.
+    [
+      'avl-insert-remove',
+      'removal lowers count',
+      /the listing after removing (-?\d+), its line 1 \(the node \1\): this program writes "Forneca o no a remover \(<enter> para encerrar\):·", yours "\1 com 1 ocorrencia\(s\)\\n": \1 was in the tree 2 times and yours keeps it, counted 1: a removal takes the node whole, whatever its count/,
+      2,
+      1,
+    ],
     ['avl-insert-remove', 'none', null],
-    ['balanced-tree', 'halves swapped', /the larger half is on the other side/, 2, 0],
+    [
+      'balanced-tree',
+      'halves swapped',
+      /^\S+: fails on \S+ \(2 values\): the listing of the values, its line 1 \(the value .\): .*the larger half is on the other side/,
+      2,
+      0,
+    ],
     ['balanced-tree', 'none', null],
   ];
   for (const program of Object.keys(programs)) {
@@ -188,6 +202,10 @@ test("the table, VPL's evaluation, and the statuses", () => {
   const under = grade(['avl-count', good, '--out', join(folder, 'notes.txt', 'notas')]);
   assert.equal(under.status, 4);
   assert.match(under.stderr, /^\S+notes\.txt\/notas: the results cannot be written there \(ENOTDIR\)\n$/);
+  // In Portuguese as one writes it: "em" joined to the article.
+  const early = studentProgram(folder, 'cedo', 'avl-count', 'leaves early');
+  const pt = grade(['avl-count', early, '--cases', '1', '--out', out], { LANG: 'pt_BR.UTF-8' });
+  assert.match(pt.lines[0], /^cedo: falha em \S+ \(1 chave\): a sua saída acaba antes, no pedido do número de nós: /);
   // One case: said in the singular.
   assert.deepEqual(grade(['avl-count', good, '--cases', '1', '--out', out]).lines, ['=good: passed the 1 case']);
 });

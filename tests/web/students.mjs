@@ -27,7 +27,7 @@ export function nativeOutput(program, input) {
 // taken for a node with two children, no rebalancing at all or after a removal only, a single
 // rotation where a double one is due, a double one where a removal leaves the child even (a
 // single one is due), heights not brought up to date after a rotation, a repeat stored as a node of
-// its own, a count that does not rise.
+// its own, a count that does not rise, a removal that lowers a count rather than take the node.
 export function studentTree(fault) {
   const h = (n) => (n ? n.h : 0);
   const fix = (n) => {
@@ -91,6 +91,9 @@ export function studentTree(fault) {
       n.l = remove(n.l, k);
     } else if (k > n.k) {
       n.r = remove(n.r, k);
+    } else if (fault === 'removal lowers count' && n.c > 1) {
+      n.c--;
+      return n;
     } else if (!n.r) {
       return n.l;
     } else if (!n.l) {
@@ -162,18 +165,26 @@ export function studentOutput(program, input, fault) {
   for (const key of lines.slice(1, 1 + count)) {
     tree = insert(tree, Number(key));
   }
-  let removals = 1 + count;
+  let done = 0; // the removals made in the student's tree
+  const removeNext = () => {
+    tree = remove(tree, Number(lines[1 + count + done]));
+    done++;
+  };
   let text = '';
   let at = 0;
   for (const part of partsOf(ours, 'avl')) {
-    if (part.kind !== 'listing') {
-      continue;
+    if (part.kind === 'listing') {
+      if (part.after > done) {
+        removeNext();
+      }
+      text += ours.slice(at, part.from) + listing(tree);
+      at = part.to;
+    } else if (part.kind === 'removal' && part.number - 1 > done) {
+      // This program listed nothing after the removal before (its tree empty): theirs, its own.
+      removeNext();
+      text += ours.slice(at, part.from) + listing(tree);
+      at = part.from;
     }
-    if (part.after > 0) {
-      tree = remove(tree, Number(lines[removals++]));
-    }
-    text += ours.slice(at, part.from) + listing(tree);
-    at = part.to;
   }
   return encode(text + ours.slice(at));
 }
