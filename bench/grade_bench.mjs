@@ -1,7 +1,8 @@
 // Times the grading of a class: `node build/web/grade.mjs` on STUDENTS copies of the native
 // avl-insert-remove (a correct program, so that every case is run: a class's worst case), with
 // CASES cases each, on two processors (taskset, as a 2-core machine has them), and how the time
-// grows with the cases and the students. Prints the wall time of each run (the median of RUNS).
+// grows with the cases and the students. Prints the wall time of each run (the median of RUNS),
+// each student's run in the grader's sandbox, and with SANDBOX=0 without one.
 //
 //   node bench/grade_bench.mjs      (after the default and web builds; PROGRAMS for another bin/)
 import { spawnSync } from 'node:child_process';
@@ -11,6 +12,7 @@ import { join } from 'node:path';
 import { root, site } from './page_driver.mjs';
 
 const runs = Number(process.env.RUNS ?? 3);
+const sandboxed = process.env.SANDBOX !== '0';
 const bin = process.env.PROGRAMS ?? join(root, 'build', 'default', 'bin');
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const folder = mkdtempSync(join(tmpdir(), 'grade-bench-'));
@@ -35,7 +37,15 @@ for (const [count, cases] of [
     const [command, ...args] = [...taskset, process.execPath];
     const done = spawnSync(
       command,
-      [...args, join(site, 'grade.mjs'), 'avl-insert-remove', ...students.slice(0, count), '--cases', String(cases)],
+      [
+        ...args,
+        join(site, 'grade.mjs'),
+        'avl-insert-remove',
+        ...students.slice(0, count),
+        '--cases',
+        String(cases),
+        ...(sandboxed ? [] : ['--no-sandbox']),
+      ],
       { encoding: 'utf8', cwd: folder, maxBuffer: 1 << 24 },
     );
     times.push(performance.now() - start);
@@ -44,6 +54,6 @@ for (const [count, cases] of [
     }
   }
   console.log(
-    `${count} students, ${cases} cases each${taskset.length ? ', 2 processors' : ''}: ${(median(times) / 1000).toFixed(1)} s (median of ${runs})`,
+    `${count} students, ${cases} cases each${taskset.length ? ', 2 processors' : ''}${sandboxed ? ', sandboxed' : ', no sandbox'}: ${(median(times) / 1000).toFixed(1)} s (median of ${runs})`,
   );
 }

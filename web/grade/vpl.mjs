@@ -58,7 +58,7 @@ export async function vplCaseFile(program, cases, budget, outputOf, title) {
       output = await outputOf(input);
     }
     const lines = [...input.slice(0, -1).split('\n'), ...output.split('\n')];
-    if (input.includes('"') || lines.some((line) => statement.test(line))) {
+    if ((input + output).includes('"') || lines.some((line) => statement.test(line))) {
       continue; // a line VPL would read as a statement of its own: not a case it can be given
     }
     const visible = i === 0;
