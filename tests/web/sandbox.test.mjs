@@ -152,11 +152,11 @@ test(
     // A grandchild that sleeps 25 s held each case until it ended with the program.
     assert.ok(seconds < 20, `the class took ${seconds} s`);
     // (Each runs as /program/NAME in its sandbox.)
-  assert.deepEqual(
-    tricks.flatMap((t) => running(`/program/${t.toLowerCase()}`)),
-    [],
-    'nothing of theirs left running',
-  );
+    assert.deepEqual(
+      tricks.flatMap((t) => running(`/program/${t.toLowerCase()}`)),
+      [],
+      'nothing of theirs left running',
+    );
     assert.ok(!existsSync(join(folder, 'outside.txt')), 'nothing written outside');
     assert.deepEqual(connections, [], 'no connection');
     assert.deepEqual(readFileSync(classmate), before, "the classmate's program as it was");
