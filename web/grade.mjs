@@ -25,6 +25,7 @@ import { outputOf } from './run/replay.js';
 import { wordsFor } from './words.js';
 import { casesFor, inputOf } from './grade/cases.mjs';
 import { shrink } from './grade/shrink.mjs';
+import { casesOfSize, renumbered } from './grade/smallest.mjs';
 import { endAllRuns, runStudent } from './grade/run_student.mjs';
 import { namesFor } from './grade/names.mjs';
 import { sandboxFor, unsandboxed } from './grade/sandbox.mjs';
@@ -47,6 +48,8 @@ const options = {
   seed: null,
   timeLimit: 3,
   memoryLimit: 1024,
+  searchTime: 1,
+  searchSize: Infinity,
   csv: false,
   vpl: false,
   exportVpl: null,
@@ -75,6 +78,10 @@ for (let i = 0; i < args.length; i++) {
     options.seed = Math.floor(number(value(), 0));
   } else if (arg === '--time-limit') {
     options.timeLimit = number(value(), 0.1);
+  } else if (arg === '--search-time') {
+    options.searchTime = number(value(), 0);
+  } else if (arg === '--search-size') {
+    options.searchSize = Math.floor(number(value(), 0));
   } else if (arg === '--memory-limit') {
     options.memoryLimit = Math.floor(number(value(), 16));
   } else if (arg === '--csv') {
@@ -277,8 +284,45 @@ async function tryCandidate(executable, c) {
   }
 }
 
-// A student graded: every case in turn, and the first that fails shrunk. A program that runs out
-// of time or writes without end is given no more cases: each would cost the limit again.
+// The smallest cases, in order of size, made ready once for the whole class as they are first
+// needed: each student's search goes as far as its time allows.
+const smallestCases = (function* () {
+  for (let size = 0; size <= options.searchSize; size++) {
+    for (const c of casesOfSize(program, size)) {
+      yield { c, size };
+    }
+  }
+})();
+const smallestReady = [];
+const smallestAt = (i) => {
+  while (smallestReady.length <= i) {
+    const next = smallestCases.next();
+    smallestReady.push(next.done ? null : prepared(next.value.c));
+  }
+  return smallestReady[i];
+};
+
+// The first of the smallest cases that `executable` fails, tried in order of size for at most
+// --search-time seconds, and up to --search-size: a case of the smallest size that fails, or null.
+async function smallestFailing(executable) {
+  const until = Date.now() + options.searchTime * 1000;
+  for (let i = 0; Date.now() < until; i++) {
+    const ready = await smallestAt(i);
+    if (ready === null) {
+      return null;
+    }
+    const tried = await tryCase(executable, ready);
+    if (!tried.passed) {
+      return { c: ready.c, tried };
+    }
+  }
+  return null;
+}
+
+// A student graded: every case in turn; then the smallest cases first, for a case of the
+// smallest size that fails; past them, the first case that failed shrunk, and its keys
+// renumbered small, while it fails the same way. A program that runs out of time or writes
+// without end is given no more cases: each would cost the limit again.
 async function grade(i) {
   const [name, executable] = [names[i], students[i]];
   let passed = 0;
@@ -296,18 +340,33 @@ async function grade(i) {
       break;
     }
   }
+  const small = failing?.tried.way === 'time' ? null : await smallestFailing(executable);
+  if (small && !failing) {
+    run++; // a fault the drawn cases missed: the case that shows it counts as one
+  }
+  failing = small ?? failing;
   if (!failing) {
     return { name, passed, run, file: null, smallest: null, said: null, found: null };
   }
   const { way } = failing.tried;
-  const smallest = await shrink(
-    failing.c,
-    async (candidate) => {
+  // Each candidate run once: the shrinker comes back to the same case by other roads.
+  const seen = new Map();
+  const stillFails = async (candidate) => {
+    const input = inputOf(program, candidate);
+    if (!seen.has(input)) {
       const again = await tryCandidate(executable, candidate);
-      return !again.passed && again.way === way;
-    },
-    { tries: way === 'time' || way === 'output' ? 12 : 4000 },
-  );
+      seen.set(input, !again.passed && again.way === way);
+    }
+    return seen.get(input);
+  };
+  let smallest = small
+    ? small.c
+    : await shrink(failing.c, stillFails, { tries: way === 'time' || way === 'output' ? 12 : 4000 });
+  // Small numbers, where the fault is not tied to the values themselves.
+  const renamed = small ? null : renumbered(smallest);
+  if (renamed && (await stillFails(renamed))) {
+    smallest = renamed;
+  }
   // Run once more as written: a program that fails only now and then keeps the case it failed.
   const last = await tryCandidate(executable, smallest);
   const [chosen, found] = last.passed ? [failing.c, failing.tried] : [smallest, last];

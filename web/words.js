@@ -219,7 +219,7 @@ const en = {
   },
   grade: {
     usage:
-      'usage: node grade.mjs PROGRAM STUDENT... [--out DIR] [--cases N] [--seed S] [--time-limit SECONDS] [--memory-limit MB] [--csv] [--vpl] [--no-sandbox] | node grade.mjs PROGRAM --export-vpl-cases N [--vpl-time SECONDS] [--seed S] [--out DIR]',
+      'usage: node grade.mjs PROGRAM STUDENT... [--out DIR] [--cases N] [--seed S] [--time-limit SECONDS] [--search-time SECONDS] [--search-size N] [--memory-limit MB] [--csv] [--vpl] [--no-sandbox] | node grade.mjs PROGRAM --export-vpl-cases N [--vpl-time SECONDS] [--seed S] [--out DIR]',
     unknownProgram: (name, known) => `${name} is not one of the programs: ${known.join(', ')}`,
     notExecutable: (path) => `${path} is not a program that can be run (an executable file)`,
     sameFile: (a, b) => `${a} and ${b} are one file: each student once`,
@@ -255,7 +255,8 @@ const en = {
     exported: (file, count, share) =>
       `${file}: ${count} case${count === 1 ? '' : 's'} for VPL's evaluator, each within ${share.toFixed(1)} s at VPL's pace of typing; keep vpl_visible.sh beside it when running`,
     vplInput: 'The case, a line each as you would type it:',
-    vplTyped: (line) => (line === '' ? '   (Enter alone)' : `   ${line}`),
+    // A line's blanks at either end shown by quotes around it.
+    vplTyped: (line) => (line === '' ? '   (Enter alone)' : /^\s|\s$/.test(line) ? `   "${line}"` : `   ${line}`),
     vplOurs: (text) => `This program writes: "${text}"`,
     vplTheirs: (text) => `Yours writes:        "${text}"`,
   },
@@ -632,7 +633,7 @@ const ptBR = {
   },
   grade: {
     usage:
-      'uso: node grade.mjs PROGRAMA ALUNO... [--out PASTA] [--cases N] [--seed S] [--time-limit SEGUNDOS] [--memory-limit MB] [--csv] [--vpl] [--no-sandbox] | node grade.mjs PROGRAMA --export-vpl-cases N [--vpl-time SEGUNDOS] [--seed S] [--out PASTA]',
+      'uso: node grade.mjs PROGRAMA ALUNO... [--out PASTA] [--cases N] [--seed S] [--time-limit SEGUNDOS] [--search-time SEGUNDOS] [--search-size N] [--memory-limit MB] [--csv] [--vpl] [--no-sandbox] | node grade.mjs PROGRAMA --export-vpl-cases N [--vpl-time SEGUNDOS] [--seed S] [--out PASTA]',
     unknownProgram: (name, known) => `${name} não é um dos programas: ${known.join(', ')}`,
     notExecutable: (path) => `${path} não é um programa que se possa executar (um arquivo executável)`,
     sameFile: (a, b) => `${a} e ${b} são um só arquivo: cada aluno uma vez`,
@@ -669,7 +670,7 @@ const ptBR = {
     exported: (file, count, share) =>
       `${file}: ${count} caso${count === 1 ? '' : 's'} para o avaliador do VPL, cada um em até ${share.toFixed(1)} s no ritmo em que o VPL digita; mantenha vpl_visible.sh ao lado ao executar`,
     vplInput: 'O caso, uma linha de cada vez, como você digitaria:',
-    vplTyped: (line) => (line === '' ? '   (só Enter)' : `   ${line}`),
+    vplTyped: (line) => (line === '' ? '   (só Enter)' : /^\s|\s$/.test(line) ? `   "${line}"` : `   ${line}`),
     vplOurs: (text) => `Este programa escreve: "${text}"`,
     vplTheirs: (text) => `O seu escreve:         "${text}"`,
   },

@@ -20,8 +20,11 @@ const { programs } = await import(pathToFileURL(join(page, 'dialogue/programs.js
 // grade.mjs run in English (in the folder `cwd`, if given). The students here are scripts that
 // run this project's programs and modules, which a sandbox hides from them: they run without one
 // (sandbox.test.mjs holds students' programs in it).
+// The smallest cases are searched up to a size, not a time, so that what is found is the same on
+// any machine.
 function grade(args, env = {}, cwd = undefined) {
-  const run = spawnSync(process.execPath, [join(page, 'grade.mjs'), ...args, '--no-sandbox'], {
+  const search = ['--search-size', '4', '--search-time', '600'];
+  const run = spawnSync(process.execPath, [join(page, 'grade.mjs'), ...args, '--no-sandbox', ...search], {
     cwd,
     encoding: 'utf8',
     env: { ...process.env, LANG: 'en_US.UTF-8', LC_ALL: '', LC_MESSAGES: '', ...env },
@@ -61,7 +64,7 @@ test("each student's fault found on the smallest case that shows it, and said in
     ['avl-count', 'never rotates', /the plain search tree of the keys: the program never rotates/, 3, 0],
     ['avl-count', 'single for double', /a single rotation where a double one was due/, 3, 0],
     // Heights left stale after a rotation: a rotation made later at another node, or none.
-    ['avl-count', 'heights not updated', /not balanced|a rotation at another node, or of another kind/, 7, 0],
+    ['avl-count', 'heights not updated', /not balanced|a rotation at another node, or of another kind/, 4, 0],
     ['avl-count', 'repeat as a node', /stands twice: a key entered again only raises its count/, 2, 0],
     ['avl-count', 'count stays', /a key entered again raises its count/, 2, 0],
     ['avl-count', 'crlf', /lines end in CR LF/, 1, 0],
@@ -117,6 +120,14 @@ test("each student's fault found on the smallest case that shows it, and said in
       if (removals !== null) {
         assert.equal(c.removals.length, removals, `${fault}: ${JSON.stringify(c)}`);
       }
+      // Small numbers: the keys 2, 4, 6 … by their order, a removal of an absent key between.
+      if (program !== 'balanced-tree') {
+        const most = 2 * new Set(c.keys).size + 1;
+        assert.ok(
+          [...c.keys, ...c.removals].every((k) => /^\d+$/.test(k) && k >= 1 && k <= most),
+          `${fault}: ${JSON.stringify(c)}`,
+        );
+      }
       // Written as the student runs it: NAME < NAME.in fails; any key or removal dropped, it
       // passes, or fails another way (heights left stale may misplace a rotation elsewhere).
       const way = wayOn(students[i], program, inputOf(program, c));
@@ -144,7 +155,7 @@ test('a program that hangs, one that writes without end, one that crashes, one t
   const run = grade(['avl-count', ...students, '--cases', '20', '--time-limit', '0.5', '--out', join(folder, 'out')]);
   assert.equal(run.status, 1);
   assert.deepEqual(
-    run.lines.map((l) => l.replace(/ on \S+ \(1 key\)/, '')),
+    run.lines.map((l) => l.replace(/ on \S+ \(\d+ keys?\)/, '')),
     [
       'hangs: fails: still running after 0.5 s: ended',
       'endless: fails: wrote far more than this program does (a listing without end?): ended',
@@ -205,7 +216,50 @@ test("the table, VPL's evaluation, and the statuses", () => {
   // In Portuguese as one writes it: "em" joined to the article.
   const early = studentProgram(folder, 'cedo', 'avl-count', 'leaves early');
   const pt = grade(['avl-count', early, '--cases', '1', '--out', out], { LANG: 'pt_BR.UTF-8' });
-  assert.match(pt.lines[0], /^cedo: falha em \S+ \(1 chave\): a sua saída acaba antes, no pedido do número de nós: /);
+  assert.match(pt.lines[0], /^cedo: falha em \S+ \(0 chaves\): a sua saída acaba antes, no pedido do número de nós: /);
   // One case: said in the singular.
   assert.deepEqual(grade(['avl-count', good, '--cases', '1', '--out', out]).lines, ['=good: passed the 1 case']);
+});
+
+test('the smallest cases: each input of a size once, canonical, in order of size; keys renumbered keep the tree', async () => {
+  const { casesOfSize, renumbered } = await import(pathToFileURL(join(page, 'grade/smallest.mjs')).href);
+  const { casesFor } = await import(pathToFileURL(join(page, 'grade/cases.mjs')).href);
+  // The keys as weak orders: as many as orders of that many keys with ties (1, 1, 3, 13, 75).
+  const sizes = (program) => [0, 1, 2, 3, 4].map((n) => [...casesOfSize(program, n)]);
+  assert.deepEqual(
+    sizes('avl-count').map((s) => s.length),
+    [1, 1, 3, 13, 75],
+  );
+  for (const program of ['avl-count', 'avl-insert-remove', 'balanced-tree']) {
+    sizes(program).forEach((cases, n) => {
+      const inputs = cases.map((c) => inputOf(program, c));
+      assert.equal(new Set(inputs).size, inputs.length, `${program}, size ${n}: each once`);
+      for (const c of cases) {
+        assert.equal(c.keys.length + c.removals.length, n);
+      }
+    });
+  }
+  // Every triple of keys in 1..3 is, by its order, one of the 13.
+  const canonical = new Set(sizes('avl-count')[3].map((c) => c.keys.join(' ')));
+  for (let i = 0; i < 27; i++) {
+    const keys = [i % 3, Math.floor(i / 3) % 3, Math.floor(i / 9)].map((k) => k + 1);
+    const ranks = keys.map((k) => 2 * (1 + [...new Set(keys)].sort().indexOf(k)));
+    assert.ok(canonical.has(ranks.join(' ')), keys.join(' '));
+  }
+  // Renumbered, a case makes the same trees, its keys read by their new names.
+  for (const c of casesFor('avl-insert-remove', 60, 9).filter((d) => d.keys.length < 60)) {
+    const again = renumbered(c);
+    if (!again) {
+      continue;
+    }
+    const name = new Map(
+      [...c.keys, ...c.removals].map((k, i) => [String(Number(k)), [...again.keys, ...again.removals][i]]),
+    );
+    const ours = Buffer.from(nativeOutput('avl-insert-remove', inputOf('avl-insert-remove', c))).toString();
+    const renamed = ours.replace(/-?\d+(?= com )|(?<=O no )-?\d+(?= nao)/g, (k) => name.get(k));
+    assert.equal(
+      Buffer.from(nativeOutput('avl-insert-remove', inputOf('avl-insert-remove', again))).toString(),
+      renamed,
+    );
+  }
 });

@@ -1,0 +1,102 @@
+// @ts-check
+// The smallest cases first, as SmallCheck tries them: most faults show on a case of a few keys, and
+// a case found so is the smallest there is. Every input of size 0, 1, 2 … (keys and removals
+// together; values for balanced-tree), each once, in a canonical form: an AVL tree's shape depends
+// only on the keys' order, so the keys are a weak order (1 2, 2 1 and 1 1 stand for every pair),
+// written 2, 4, 6 … so that a removal of a key that is not there falls between them (1, 3, 5 …);
+// a removal takes any key present or absent. For balanced-tree, whose shape is its size alone, a
+// size's values are distinct letters, then a blank among them, then one letter repeated. And the
+// keys of a case found another way renumbered the same way, smallest first (renumbered).
+
+// Every sequence of `length` values over 1..m that uses each of 1..m, for every m: the weak orders,
+// fewest distinct values first.
+function* weakOrders(length) {
+  if (length === 0) {
+    yield [];
+    return;
+  }
+  for (let m = 1; m <= length; m++) {
+    const sequence = new Array(length).fill(1);
+    // Every sequence over 1..m in turn (an odometer), kept when it uses every value.
+    for (;;) {
+      if (new Set(sequence).size === m) {
+        yield [...sequence];
+      }
+      let i = length - 1;
+      while (i >= 0 && sequence[i] === m) {
+        sequence[i] = 1;
+        i--;
+      }
+      if (i < 0) {
+        break;
+      }
+      sequence[i]++;
+    }
+  }
+}
+
+// Every sequence of `length` values taken from `choices`.
+function* sequences(choices, length) {
+  if (length === 0) {
+    yield [];
+    return;
+  }
+  for (const first of choices) {
+    for (const rest of sequences(choices, length - 1)) {
+      yield [first, ...rest];
+    }
+  }
+}
+
+const letters = 'abcdefghijklmnopqrstuvwxyz';
+
+// The cases of `program` of size `size`, in canonical form ({ kind: 'smallest', keys, removals },
+// keys and removals as text, as cases.mjs makes them).
+export function* casesOfSize(program, size) {
+  if (program === 'balanced-tree') {
+    const distinct = [...letters.slice(0, size)];
+    yield { kind: 'smallest', keys: distinct, removals: [] };
+    if (size > 0) {
+      yield { kind: 'smallest', keys: distinct.map((v, i) => (i === Math.floor(size / 2) ? ' ' : v)), removals: [] };
+    }
+    if (size > 1) {
+      yield { kind: 'smallest', keys: distinct.map(() => 'a'), removals: [] };
+    }
+    return;
+  }
+  const removing = program === 'avl-insert-remove';
+  for (let keys = size; keys >= (removing ? 0 : size); keys--) {
+    for (const order of weakOrders(keys)) {
+      const distinct = new Set(order).size;
+      // Present keys even, absent ones odd between and around them.
+      const choices = Array.from({ length: 2 * distinct + 1 }, (_, i) => i + 1);
+      for (const removals of sequences(choices, size - keys)) {
+        yield {
+          kind: 'smallest',
+          keys: order.map((k) => String(2 * k)),
+          removals: removals.map(String),
+        };
+      }
+    }
+  }
+}
+
+// `c` with its keys renumbered in the same canonical form, keeping their order (and a removal's
+// place among them): null when it has keys that are not numbers, or is so already.
+export function renumbered(c) {
+  const values = [...c.keys, ...c.removals];
+  if (values.some((v) => !/^-?\d+$/.test(v))) {
+    return null;
+  }
+  const keys = [...new Set(c.keys.map(Number))].sort((a, b) => a - b);
+  const rank = (v) => {
+    const n = Number(v);
+    const at = keys.findIndex((k) => k >= n);
+    // A key present is 2 × its rank; one absent, odd, just below the first key above it.
+    return at < 0 ? 2 * keys.length + 1 : keys[at] === n ? 2 * (at + 1) : 2 * at + 1;
+  };
+  const again = { ...c, keys: c.keys.map((k) => String(rank(k))), removals: c.removals.map((r) => String(rank(r))) };
+  return again.keys.every((k, i) => k === c.keys[i]) && again.removals.every((r, i) => r === c.removals[i])
+    ? null
+    : again;
+}
