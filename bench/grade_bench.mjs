@@ -2,7 +2,8 @@
 // avl-insert-remove (a correct program, so that every case is run: a class's worst case), with
 // CASES cases each, on two processors (taskset, as a 2-core machine has them), and how the time
 // grows with the cases and the students. Prints the wall time of each run (the median of RUNS),
-// each student's run in the grader's sandbox, and with SANDBOX=0 without one.
+// each student's run in the grader's sandbox, and with SANDBOX=0 without one; SEARCH=S gives the
+// search for the smallest cases S seconds a student (0: none).
 //
 //   node bench/grade_bench.mjs      (after the default and web builds; PROGRAMS for another bin/)
 import { spawnSync } from 'node:child_process';
@@ -13,6 +14,8 @@ import { root, site } from './page_driver.mjs';
 
 const runs = Number(process.env.RUNS ?? 3);
 const sandboxed = process.env.SANDBOX !== '0';
+// The search for the smallest cases: the grader's default budget, or SEARCH seconds (0: none).
+const search = process.env.SEARCH === undefined ? [] : ['--search-time', process.env.SEARCH];
 const bin = process.env.PROGRAMS ?? join(root, 'build', 'default', 'bin');
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const folder = mkdtempSync(join(tmpdir(), 'grade-bench-'));
@@ -45,6 +48,7 @@ for (const [count, cases] of [
         '--cases',
         String(cases),
         ...(sandboxed ? [] : ['--no-sandbox']),
+        ...search,
       ],
       { encoding: 'utf8', cwd: folder, maxBuffer: 1 << 24 },
     );
@@ -54,6 +58,6 @@ for (const [count, cases] of [
     }
   }
   console.log(
-    `${count} students, ${cases} cases each${taskset.length ? ', 2 processors' : ''}${sandboxed ? ', sandboxed' : ', no sandbox'}: ${(median(times) / 1000).toFixed(1)} s (median of ${runs})`,
+    `${count} students, ${cases} cases each${taskset.length ? ', 2 processors' : ''}${sandboxed ? ', sandboxed' : ', no sandbox'}${search.length ? `, search ${process.env.SEARCH} s` : ''}: ${(median(times) / 1000).toFixed(1)} s (median of ${runs})`,
   );
 }
