@@ -1,0 +1,211 @@
+// @ts-check
+// A class graded: each student's program run on the cases drawn (cases.mjs), then on the smallest
+// cases first (smallest.mjs), each run held against this program's output (compare.js); the first
+// failing case shrunk (shrink.mjs) and renumbered where no smallest case failed, run once more as
+// written, and written to the results' folder beside both outputs. The students in parallel, as
+// many at a time as the machine has processors.
+import { rmSync, writeFileSync } from 'node:fs';
+import { availableParallelism } from 'node:os';
+import { join } from 'node:path';
+import { compareOutputs, sayComparison } from '../compare/compare.js';
+import { casesFor, inputOf } from './cases.mjs';
+import { shrink } from './shrink.mjs';
+import { casesOfSize, renumbered } from './smallest.mjs';
+import { runStudent } from './run_student.mjs';
+
+// `setting`: the program and its tree's kind, the students (whole paths) and their names, the
+// options read (command_line.mjs), the seed, how a student runs (sandbox.mjs), the scratch folder for the
+// cases' files, `ourOutput(bytes)` (this program's output on an input), the words, the results'
+// folder and `write(file, data)`. Gives a result a student, in their order: { name, passed, run,
+// file (the smallest failing case's, or null), smallest, said, found }.
+export async function gradeClass(setting) {
+  const { program, kind, students, names, options, seed, how, scratch, ourOutput, words, out, write } = setting;
+  const w = words.grade;
+  let serial = 0;
+  // Case `c` made ready to run: its input (text and bytes), written to a file of its own, and this
+  // program's output on it.
+  async function prepared(c) {
+    const input = inputOf(program, c);
+    const bytes = new TextEncoder().encode(input);
+    const file = join(scratch, `case-${serial++}.in`);
+    writeFileSync(file, input);
+    return { c, input, bytes, file, ours: await ourOutput(bytes) };
+  }
+
+  const limits = {
+    cpuSeconds: Math.ceil(options.timeLimit) + 1,
+    memoryMb: options.memoryLimit,
+    fileMb: 16,
+  };
+
+  // What a student's program does on a case made ready (prepared): { passed } or { passed: false,
+  // way, said, ours, theirs, result }, `way` what a shrunk case must keep to fail the same way.
+  async function tryCase(executable, { file, bytes, ours }) {
+    const run = await runStudent(how, executable, file, {
+      timeLimitMs: options.timeLimit * 1000,
+      // A multiple of this program's: an endless listing is cut, a long one is not.
+      outputLimit: ours.length * 4 + 64 * 1024,
+      limits,
+    });
+    const misbehaved = run.failed
+      ? ['failed', w.couldNotRun(run.failed)]
+      : run.timedOut
+        ? ['time', w.timedOut(options.timeLimit)]
+        : run.tooMuch
+          ? ['output', w.tooMuchOutput]
+          : run.signal
+            ? [`signal ${run.signal}`, w.crashed(run.signal)]
+            : run.status !== 0
+              ? ['status', w.status(run.status, run.errors)]
+              : null;
+    if (misbehaved) {
+      return { passed: false, way: misbehaved[0], said: misbehaved[1], ours, theirs: run.output, result: null };
+    }
+    const result = compareOutputs(ours, run.output, kind, bytes);
+    if (result.identical) {
+      return { passed: true };
+    }
+    const way = [
+      result.encoding,
+      result.part?.kind,
+      result.part?.after > 0,
+      result.trees?.verdict,
+      result.theirsEnded,
+    ].join(' ');
+    // A program that stops short (one that leaves before reading its input, say) is said to.
+    const said = sayComparison(result, words, { inPart: true }).short;
+    return {
+      passed: false,
+      way,
+      said: result.theirsEnded ? w.endsShort(said) : said,
+      ours,
+      theirs: run.output,
+      result,
+    };
+  }
+
+  // The cases drawn, and this program's output on each, made once for the whole class.
+  const cases = [];
+  for (const c of casesFor(program, options.cases, seed)) {
+    cases.push(await prepared(c));
+  }
+
+  // A shrunk case tried: made ready for this one try, its file removed after.
+  async function tryCandidate(executable, c) {
+    const ready = await prepared(c);
+    try {
+      return await tryCase(executable, ready);
+    } finally {
+      rmSync(ready.file, { force: true });
+    }
+  }
+
+  // The smallest cases, in order of size, made ready once for the whole class as they are first
+  // needed: each student's search goes as far as its time allows.
+  const smallestCases = (function* () {
+    for (let size = 0; size <= options.searchSize; size++) {
+      for (const c of casesOfSize(program, size)) {
+        yield { c, size };
+      }
+    }
+  })();
+  const smallestReady = [];
+  const smallestAt = (i) => {
+    while (smallestReady.length <= i) {
+      const next = smallestCases.next();
+      smallestReady.push(next.done ? null : prepared(next.value.c));
+    }
+    return smallestReady[i];
+  };
+
+  // The first of the smallest cases that `executable` fails, tried in order of size for at most
+  // --search-time seconds, and up to --search-size: a case of the smallest size that fails, or null.
+  async function smallestFailing(executable) {
+    const until = Date.now() + options.searchTime * 1000;
+    for (let i = 0; Date.now() < until; i++) {
+      const ready = await smallestAt(i);
+      if (ready === null) {
+        return null;
+      }
+      const tried = await tryCase(executable, ready);
+      if (!tried.passed) {
+        return { c: ready.c, tried };
+      }
+    }
+    return null;
+  }
+
+  // A student graded: every case in turn; then the smallest cases first, for a case of the
+  // smallest size that fails; past them, the first case that failed shrunk, and its keys
+  // renumbered small, while it fails the same way. A program that runs out of time or writes
+  // without end is given no more cases: each would cost the limit again.
+  async function grade(i) {
+    const [name, executable] = [names[i], students[i]];
+    let passed = 0;
+    let run = 0;
+    let failing = null;
+    for (const ready of cases) {
+      const tried = await tryCase(executable, ready);
+      run++;
+      if (tried.passed) {
+        passed++;
+        continue;
+      }
+      failing ??= { c: ready.c, tried };
+      if (tried.way === 'time' || tried.way === 'output') {
+        break;
+      }
+    }
+    const small = failing?.tried.way === 'time' ? null : await smallestFailing(executable);
+    // A fault the drawn cases missed: the case that shows it counts as one.
+    const extra = small && !failing ? 1 : 0;
+    run += extra;
+    failing = small ?? failing;
+    if (!failing) {
+      return { name, passed, run, counted: cases.length, file: null, smallest: null, said: null, found: null };
+    }
+    const { way } = failing.tried;
+    // Each candidate run once: the shrinker comes back to the same case by other roads.
+    const seen = new Map();
+    const stillFails = async (candidate) => {
+      const input = inputOf(program, candidate);
+      if (!seen.has(input)) {
+        const again = await tryCandidate(executable, candidate);
+        seen.set(input, !again.passed && again.way === way);
+      }
+      return seen.get(input);
+    };
+    let smallest = small
+      ? small.c
+      : await shrink(failing.c, stillFails, { tries: way === 'time' || way === 'output' ? 12 : 4000 });
+    // Small numbers, where the fault is not tied to the values themselves.
+    const renamed = small ? null : renumbered(smallest);
+    if (renamed && (await stillFails(renamed))) {
+      smallest = renamed;
+    }
+    // Run once more as written: a program that fails only now and then keeps the case it failed.
+    const last = await tryCandidate(executable, smallest);
+    const [chosen, found] = last.passed ? [failing.c, failing.tried] : [smallest, last];
+    const file = join(out, `${name}.in`);
+    write(file, inputOf(program, chosen));
+    write(join(out, `${name}.expected`), found.ours);
+    write(join(out, `${name}.out`), found.theirs);
+    // Graded over every case drawn, those not run (after a time limit) failed, and the smallest
+    // case that failed where the drawn ones all passed.
+    const counted = cases.length + extra;
+    return { name, passed, run, counted, file, smallest: chosen, said: found.said, found };
+  }
+
+  // The class at once: as many students at a time as the machine has processors.
+  const results = new Array(students.length);
+  let next = 0;
+  await Promise.all(
+    Array.from({ length: Math.min(students.length, availableParallelism()) }, async () => {
+      while (next < students.length) {
+        const i = next++;
+        results[i] = await grade(i);
+      }
+    }),
+  );
+  return results;
+}
