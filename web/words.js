@@ -30,6 +30,42 @@ const charName = {
 const list = (items, and) =>
   items.length <= 1 ? items.join('') : `${items.slice(0, -1).join(', ')} ${and} ${items[items.length - 1]}`;
 
+// The faults the grader knows (compare/fault_models.js, grade/fault_models.mjs), as programs.
+const faultNames = {
+  en: {
+    'never rotates': 'an AVL that never rotates',
+    'single for double': 'an AVL that makes a single rotation where a double one is due',
+    'double on a tie': 'an AVL that makes a double rotation where the child is even',
+    'heights not updated': 'an AVL that leaves the heights as they were after a rotation',
+    'repeat as a node': 'an AVL that stores a repeated key as a node of its own',
+    'count stays': 'an AVL whose count does not rise',
+    successor: 'an AVL that takes the successor',
+    'removal lowers count': 'an AVL whose removal lowers a count rather than take the node',
+    'no rebalancing after removal': 'an AVL that does not rebalance after a removal',
+    'predecessor count not copied': 'an AVL whose predecessor does not bring its count',
+    'pre-order listing': 'an AVL listed root first (pre-order)',
+    'right first listing': 'an AVL listed right subtree first',
+    'halves swapped': 'a tree with the larger half on the right',
+    'in-order values': 'a tree whose values go in order, not root first',
+  },
+  ptBR: {
+    'never rotates': 'uma AVL que nunca rotaciona',
+    'single for double': 'uma AVL que faz rotação simples onde cabe a dupla',
+    'double on a tie': 'uma AVL que faz rotação dupla onde o filho está equilibrado',
+    'heights not updated': 'uma AVL que deixa as alturas como estavam após uma rotação',
+    'repeat as a node': 'uma AVL que guarda uma chave repetida num nó próprio',
+    'count stays': 'uma AVL cuja contagem não aumenta',
+    successor: 'uma AVL que toma o sucessor',
+    'removal lowers count': 'uma AVL cuja remoção baixa a contagem em vez de tirar o nó',
+    'no rebalancing after removal': 'uma AVL que não rebalanceia após uma remoção',
+    'predecessor count not copied': 'uma AVL cujo predecessor não traz a sua contagem',
+    'pre-order listing': 'uma AVL listada raiz primeiro (pré-ordem)',
+    'right first listing': 'uma AVL listada com a subárvore direita primeiro',
+    'halves swapped': 'uma árvore com a metade maior à direita',
+    'in-order values': 'uma árvore cujos valores entram em ordem, não raiz primeiro',
+  },
+};
+
 const en = {
   lang: 'en',
   static: {
@@ -236,6 +272,12 @@ const en = {
     passed: (name, count) => `${name}: passed ${count === 1 ? 'the 1 case' : `all ${count} cases`}`,
     failed: (name, file, size, said) => `${name}: fails on ${file} (${size}): ${said}`,
     failedOn: (name, size, said) => `${name}: fails on a case of ${size}: ${said}`,
+    proven: (faults, count) =>
+      `as ${list(
+        faults.map((f) => faultNames.en[f]),
+        'and',
+      )} ${faults.length > 1 ? 'do: each gives' : 'does: it gives'} your output on all ${count} cases run`,
+    unproven: (count) => `so on this case; no fault known here gives your output on all ${count} cases run`,
     size: (kind, keys, removals) =>
       kind === 'balanced'
         ? `${keys} value${keys === 1 ? '' : 's'}`
@@ -650,6 +692,13 @@ const ptBR = {
     passed: (name, count) => `${name}: ${count === 1 ? 'passou no único caso' : `passou nos ${count} casos`}`,
     failed: (name, file, size, said) => `${name}: falha em ${file} (${size}): ${said}`,
     failedOn: (name, size, said) => `${name}: falha num caso de ${size}: ${said}`,
+    proven: (faults, count) =>
+      `como faz ${list(
+        faults.map((f) => faultNames.ptBR[f]),
+        'e',
+      )}: ${faults.length > 1 ? 'cada uma dá' : 'ela dá'} a sua saída em todos os ${count} casos rodados`,
+    unproven: (count) =>
+      `assim neste caso; nenhuma falha conhecida aqui dá a sua saída em todos os ${count} casos rodados`,
     size: (kind, keys, removals) =>
       kind === 'balanced'
         ? `${keys} valor${keys === 1 ? '' : 'es'}`

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { test } from 'node:test';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { nativeOutput, studentProgram } from './students.mjs';
+import { nativeOutput, studentOutput, studentProgram } from './students.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const page = process.env.PAGE_DIR ?? join(root, 'build', 'web');
@@ -91,6 +91,21 @@ test("each student's fault found on the smallest case that shows it, and said in
     ],
     ['balanced-tree', 'none', null],
   ];
+  // The cause named: the fault whose model gives the student's output on every case run, or none
+  // (the student that lowers a count also lowers the predecessor's when it moves it: no one fault
+  // known gives that); a layout or a prompt claims no cause.
+  const causes = {
+    'never rotates': 'an AVL that never rotates',
+    'single for double': 'an AVL that makes a single rotation where a double one is due',
+    'heights not updated': 'an AVL that leaves the heights as they were after a rotation',
+    'repeat as a node': 'an AVL that stores a repeated key as a node of its own',
+    'count stays': 'an AVL whose count does not rise',
+    successor: 'an AVL that takes the successor',
+    'no rebalancing after removal': 'an AVL that does not rebalance after a removal',
+    'double on a tie': 'an AVL that makes a double rotation where the child is even',
+    'removal lowers count': 'unproven',
+    'halves swapped': 'a tree with the larger half on the right',
+  };
   for (const program of Object.keys(programs)) {
     const mine = cases.filter((c) => c[0] === program);
     const students = mine.map(([, fault]) =>
@@ -109,6 +124,16 @@ test("each student's fault found on the smallest case that shows it, and said in
         return;
       }
       assert.match(line, said, line);
+      const cause = causes[fault];
+      const proven = / as (.+) does: it gives your output on all \d+ cases run$/.exec(line);
+      const unproven = /; so on this case; no fault known here gives your output on all \d+ cases run$/.test(line);
+      if (cause === undefined) {
+        assert.ok(!proven && !unproven, `${fault}: no cause claimed: ${line}`);
+      } else if (cause === 'unproven') {
+        assert.ok(unproven, `${fault}: ${line}`);
+      } else {
+        assert.equal(proven?.[1], cause, line);
+      }
       const file = join(out, `${name}.in`);
       assert.ok(
         line.includes(file) && existsSync(join(out, `${name}.expected`)) && existsSync(join(out, `${name}.out`)),
@@ -260,6 +285,55 @@ test('the smallest cases: each input of a size once, canonical, in order of size
     assert.equal(
       Buffer.from(nativeOutput('avl-insert-remove', inputOf('avl-insert-remove', again))).toString(),
       renamed,
+    );
+  }
+});
+
+test("the faults' models: without a fault, this program's output; with one, the output of the tests' student with it, and another than this program's", async () => {
+  const { modelOutput, faultsOf } = await import(pathToFileURL(join(page, 'grade/fault_models.mjs')).href);
+  const { casesFor } = await import(pathToFileURL(join(page, 'grade/cases.mjs')).href);
+  const text = (bytes) => Buffer.from(bytes).toString('utf8');
+  // The tests' students written apart from the models (students.mjs); the one that lowers a count
+  // also lowers the predecessor's as it moves it, which no model does.
+  const students = {
+    'avl-count': ['never rotates', 'single for double', 'heights not updated', 'repeat as a node', 'count stays'],
+    'avl-insert-remove': ['successor', 'no rebalancing after removal', 'double on a tie'],
+    'balanced-tree': ['halves swapped'],
+  };
+  for (const [program, faults] of Object.entries(students)) {
+    const kind = programs[program];
+    const known = faultsOf(kind);
+    const differs = new Set();
+    for (const c of casesFor(program, 60, 11)) {
+      const input = inputOf(program, c);
+      const ours = text(nativeOutput(program, input));
+      assert.equal(modelOutput(kind, 'no fault', ours, input), ours, `${program}: ${JSON.stringify(c)}`);
+      for (const fault of known) {
+        if (modelOutput(kind, fault, ours, input) !== ours) {
+          differs.add(fault);
+        }
+      }
+      for (const fault of faults) {
+        assert.equal(
+          modelOutput(kind, fault, ours, input),
+          text(studentOutput(program, input, fault)),
+          `${program}, ${fault}: ${JSON.stringify(c)}`,
+        );
+      }
+    }
+    // Each model shows its fault on some case; avl-count, which removes nothing, not the removals'.
+    assert.deepEqual(
+      known.filter((f) => !differs.has(f)),
+      program === 'avl-count'
+        ? [
+            'double on a tie',
+            'successor',
+            'removal lowers count',
+            'no rebalancing after removal',
+            'predecessor count not copied',
+          ]
+        : [],
+      program,
     );
   }
 });

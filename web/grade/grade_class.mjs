@@ -12,6 +12,7 @@ import { casesFor, inputOf } from './cases.mjs';
 import { shrink } from './shrink.mjs';
 import { casesOfSize, renumbered } from './smallest.mjs';
 import { runStudent } from './run_student.mjs';
+import { faultsOf, modelOutput } from './fault_models.mjs';
 
 // `setting`: the program and its tree's kind, the students (whole paths) and their names, the
 // options read (command_line.mjs), the seed, how a student runs (sandbox.mjs), the scratch folder for the
@@ -21,6 +22,15 @@ import { runStudent } from './run_student.mjs';
 export async function gradeClass(setting) {
   const { program, kind, students, names, options, seed, how, scratch, ourOutput, words, out, write } = setting;
   const w = words.grade;
+  const decoder = new TextDecoder();
+  // What each fault's model writes on a case, made once for the class.
+  const modelOf = (ready, fault) => {
+    ready.models ??= new Map();
+    if (!ready.models.has(fault)) {
+      ready.models.set(fault, modelOutput(kind, fault, decoder.decode(ready.ours), ready.input));
+    }
+    return ready.models.get(fault);
+  };
   let serial = 0;
   // Case `c` made ready to run: its input (text and bytes), written to a file of its own, and this
   // program's output on it.
@@ -40,11 +50,15 @@ export async function gradeClass(setting) {
 
   // What a student's program does on a case made ready (prepared): { passed } or { passed: false,
   // way, said, ours, theirs, result }, `way` what a shrunk case must keep to fail the same way.
-  async function tryCase(executable, { file, bytes, ours }) {
+  async function tryCase(executable, { c, file, bytes, ours }) {
+    // A multiple of this program's output, and room for each listing to be a chain (a tree never
+    // rotated, its blanks growing as the square of its keys): an endless listing is cut, a long
+    // one is not.
+    const n = c.keys.length;
+    const chains = ((1 + c.removals.length) * n * (n + 1)) / 2;
     const run = await runStudent(how, executable, file, {
       timeLimitMs: options.timeLimit * 1000,
-      // A multiple of this program's: an endless listing is cut, a long one is not.
-      outputLimit: ours.length * 4 + 64 * 1024,
+      outputLimit: ours.length * 4 + 64 * 1024 + chains,
       limits,
     });
     const misbehaved = run.failed
@@ -91,10 +105,12 @@ export async function gradeClass(setting) {
   }
 
   // A shrunk case tried: made ready for this one try, its file removed after.
-  async function tryCandidate(executable, c) {
+  async function tryCandidate(executable, c, held = () => {}) {
     const ready = await prepared(c);
     try {
-      return await tryCase(executable, ready);
+      const tried = await tryCase(executable, ready);
+      held(ready, tried);
+      return tried;
     } finally {
       rmSync(ready.file, { force: true });
     }
@@ -120,7 +136,7 @@ export async function gradeClass(setting) {
 
   // The first of the smallest cases that `executable` fails, tried in order of size for at most
   // --search-time seconds, and up to --search-size: a case of the smallest size that fails, or null.
-  async function smallestFailing(executable) {
+  async function smallestFailing(executable, held) {
     const until = Date.now() + options.searchTime * 1000;
     for (let i = 0; Date.now() < until; i++) {
       const ready = await smallestAt(i);
@@ -128,6 +144,7 @@ export async function gradeClass(setting) {
         return null;
       }
       const tried = await tryCase(executable, ready);
+      held(ready, tried);
       if (!tried.passed) {
         return { c: ready.c, tried };
       }
@@ -144,8 +161,24 @@ export async function gradeClass(setting) {
     let passed = 0;
     let run = 0;
     let failing = null;
+    // The faults whose models give this student's output on every case run so far.
+    const alive = new Set(faultsOf(kind));
+    let checked = 0;
+    const held = (ready, tried) => {
+      checked++;
+      if (!tried.passed && tried.result === null) {
+        alive.clear(); // a crash, a time limit: no model does that
+      }
+      const theirs = alive.size > 0 ? decoder.decode(tried.passed ? ready.ours : tried.theirs) : '';
+      for (const fault of alive) {
+        if (modelOf(ready, fault) !== theirs) {
+          alive.delete(fault);
+        }
+      }
+    };
     for (const ready of cases) {
       const tried = await tryCase(executable, ready);
+      held(ready, tried);
       run++;
       if (tried.passed) {
         passed++;
@@ -156,7 +189,7 @@ export async function gradeClass(setting) {
         break;
       }
     }
-    const small = failing?.tried.way === 'time' ? null : await smallestFailing(executable);
+    const small = failing?.tried.way === 'time' ? null : await smallestFailing(executable, held);
     // A fault the drawn cases missed: the case that shows it counts as one.
     const extra = small && !failing ? 1 : 0;
     run += extra;
@@ -170,7 +203,7 @@ export async function gradeClass(setting) {
     const stillFails = async (candidate) => {
       const input = inputOf(program, candidate);
       if (!seen.has(input)) {
-        const again = await tryCandidate(executable, candidate);
+        const again = await tryCandidate(executable, candidate, held);
         seen.set(input, !again.passed && again.way === way);
       }
       return seen.get(input);
@@ -193,7 +226,23 @@ export async function gradeClass(setting) {
     // Graded over every case drawn, those not run (after a time limit) failed, and the smallest
     // case that failed where the drawn ones all passed.
     const counted = cases.length + extra;
-    return { name, passed, run, counted, file, smallest: chosen, said: found.said, found };
+    // A cause named only where a model gives every output of theirs; else what this case shows.
+    const tree = found.result?.trees;
+    const cause =
+      tree && tree.verdict !== 'layout'
+        ? `; ${alive.size > 0 ? w.proven([...alive], checked) : w.unproven(checked)}`
+        : '';
+    return {
+      name,
+      passed,
+      run,
+      counted,
+      file,
+      smallest: chosen,
+      said: `${found.said}${cause}`,
+      found,
+      proven: [...alive],
+    };
   }
 
   // The class at once: as many students at a time as the machine has processors.

@@ -1,0 +1,93 @@
+// @ts-check
+// What a program with one of the faults students make writes on a case: this program's output
+// on it, each listing (and after a removal, the message that the key is absent) that of the
+// fault's tree (compare/fault_models.js for the AVL programs; for balanced-tree, the halves
+// swapped or the values placed in order rather than root first). The grader runs every model on
+// every case a student's program runs, and names a fault only where its model gives the
+// student's output on all of them.
+import { avlFaults, faultyAvl } from '../compare/fault_models.js';
+import { partsOf } from '../dialogue/listing.js';
+import { absentKey, avlNodeLine } from '../dialogue/prompts.js';
+
+export const balancedFaults = ['halves swapped', 'in-order values'];
+export const faultsOf = (kind) => (kind === 'balanced' ? balancedFaults : avlFaults);
+
+// A key line read as the programs read it: blanks skipped, a sign, digits, 32 bits kept.
+function keyOf(line) {
+  const m = /^[\t\n\v\f\r ]*([+-]?)(\d*)/.exec(line);
+  let value = 0;
+  for (const digit of m[2]) {
+    value = (Math.imul(value, 10) + Number(digit)) | 0;
+  }
+  return String(m[1] === '-' ? -value | 0 : value);
+}
+
+const avlLine = (n) => `${' '.repeat(n.depth)}${avlNodeLine.replace('%d', n.key).replace('%d', String(n.count))}\n`;
+
+// The perfectly balanced tree's listing of `values`, with `fault`.
+function balancedListing(values, fault) {
+  const order = fault === 'in-order values' ? [] : null;
+  let next = 0;
+  const build = (size, depth) => {
+    if (size === 0) {
+      return null;
+    }
+    const larger = Math.floor(size / 2);
+    const left = fault === 'halves swapped' ? size - larger - 1 : larger;
+    const node = { value: order ? null : values[next++], depth, left: null, right: null };
+    node.left = build(left, depth + 1);
+    node.right = build(size - left - 1, depth + 1);
+    return node;
+  };
+  const root = build(values.length, 0);
+  const lines = [];
+  const walk = (n) => {
+    if (n) {
+      walk(n.left);
+      lines.push(`${' '.repeat(n.depth)}${n.value ?? values[next++]}\n`);
+      walk(n.right);
+    }
+  };
+  walk(root);
+  return lines.join('');
+}
+
+// What a program of `kind` with `fault` writes on `input` (text), `ours` (text) being this
+// program's output on it.
+export function modelOutput(kind, fault, ours, input) {
+  const lines = input.split('\n');
+  const parts = partsOf(ours, kind, { nodes: false }).filter((p) => p.kind !== 'listing' && p.kind !== 'absent');
+  const prompts = parts.filter((p) => p.kind !== 'other');
+  const asked = prompts.filter((p) => p.kind === 'key' || p.kind === 'value').length;
+  const keysEnd = prompts.findIndex((p) => p.kind === 'removal');
+  const lastRead = keysEnd < 0 ? prompts.length - 1 : keysEnd - 1;
+  let text = '';
+  if (kind === 'balanced') {
+    for (const [i, p] of prompts.entries()) {
+      text += ours.slice(p.from, p.to);
+      if (i === prompts.length - 1 && asked > 0) {
+        const values = lines.slice(1, 1 + asked).map((line) => [...line][0] ?? ' ');
+        text += balancedListing(values, fault);
+      }
+    }
+    return text;
+  }
+  const tree = faultyAvl(fault);
+  for (const line of lines.slice(1, 1 + asked)) {
+    tree.insert(keyOf(line));
+  }
+  let removals = 0;
+  for (const [i, p] of prompts.entries()) {
+    text += ours.slice(p.from, p.to);
+    const nextFrom = i + 1 < prompts.length ? prompts[i + 1].from : ours.length;
+    if (i === lastRead) {
+      text += tree.nodes().map(avlLine).join('');
+    } else if (p.kind === 'removal' && (i + 1 < prompts.length || nextFrom > p.to)) {
+      const key = keyOf(lines[1 + asked + removals]);
+      removals++;
+      const found = tree.remove(key);
+      text += `${found ? '' : `${absentKey.replace('%d', key)}\n`}${tree.nodes().map(avlLine).join('')}`;
+    }
+  }
+  return text;
+}
