@@ -63,7 +63,7 @@ test("each student's fault found on the smallest case that shows it, and said in
     // [program, fault, what is said, keys (values), removals]
     ['avl-count', 'never rotates', /the plain search tree of the keys: the program never rotates/, 3, 0],
     ['avl-count', 'single for double', /a single rotation where a double one was due/, 3, 0],
-    // Heights left stale after a rotation: a rotation made later at another node, or none.
+    // Heights left stale after a rotation: on its smallest case, no rotation where one is due.
     ['avl-count', 'heights not updated', /not balanced|a rotation at another node, or of another kind/, 4, 0],
     ['avl-count', 'repeat as a node', /stands twice: a key entered again only raises its count/, 2, 0],
     ['avl-count', 'count stays', /a key entered again raises its count/, 2, 0],
@@ -154,16 +154,18 @@ test("each student's fault found on the smallest case that shows it, and said in
         );
       }
       // Written as the student runs it: NAME < NAME.in fails; any key or removal dropped, it
-      // passes, or fails another way (heights left stale may misplace a rotation elsewhere).
+      // passes.
       const way = wayOn(students[i], program, inputOf(program, c));
       assert.notEqual(way, 'passes', `${fault}: the case fails`);
       for (const field of ['keys', 'removals']) {
         c[field].forEach((_, k) => {
           const smaller = { ...c, [field]: c[field].filter((__, j) => j !== k) };
           if (smaller.keys.length > 0) {
-            const now = wayOn(students[i], program, inputOf(program, smaller));
-            const another = fault === 'heights not updated' && now !== way;
-            assert.ok(now === 'passes' || another, `${fault}: ${field} ${k} dropped: ${now}`);
+            assert.equal(
+              wayOn(students[i], program, inputOf(program, smaller)),
+              'passes',
+              `${fault}: ${field} ${k} dropped`,
+            );
           }
         });
       }

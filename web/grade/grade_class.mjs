@@ -1,8 +1,9 @@
 // @ts-check
 // A class graded: each student's program run on the cases drawn (cases.mjs), then on the smallest
-// cases first (smallest.mjs), each run held against this program's output (compare.js); the first
-// failing case shrunk (shrink.mjs) and renumbered where no smallest case failed, run once more as
-// written, and written to the results' folder beside both outputs. The students in parallel, as
+// cases first (smallest.mjs), each run held against this program's output (compare.js) and against
+// every fault's model (fault_models.mjs); the first failing case shrunk while it fails
+// (shrink.mjs) and renumbered where no smallest case failed, run once more as written, and written
+// to the results' folder beside both outputs. The students in parallel, as
 // many at a time as the machine has processors.
 import { rmSync, writeFileSync } from 'node:fs';
 import { availableParallelism } from 'node:os';
@@ -198,22 +199,26 @@ export async function gradeClass(setting) {
       return { name, passed, run, counted: cases.length, file: null, smallest: null, said: null, found: null };
     }
     const { way } = failing.tried;
-    // Each candidate run once: the shrinker comes back to the same case by other roads.
+    // Each candidate run once (the shrinker comes back to the same case by other roads): how it
+    // fails, or null when it passes.
     const seen = new Map();
-    const stillFails = async (candidate) => {
+    const wayOn = async (candidate) => {
       const input = inputOf(program, candidate);
       if (!seen.has(input)) {
         const again = await tryCandidate(executable, candidate, held);
-        seen.set(input, !again.passed && again.way === way);
+        seen.set(input, again.passed ? null : again.way);
       }
       return seen.get(input);
     };
+    // Shrunk while it fails at all, so that a smaller case that fails another way is reached.
     let smallest = small
       ? small.c
-      : await shrink(failing.c, stillFails, { tries: way === 'time' || way === 'output' ? 12 : 4000 });
-    // Small numbers, where the fault is not tied to the values themselves.
+      : await shrink(failing.c, async (candidate) => (await wayOn(candidate)) !== null, {
+          tries: way === 'time' || way === 'output' ? 12 : 4000,
+        });
+    // Small numbers, while it fails as it did: a fault tied to the values keeps them.
     const renamed = small ? null : renumbered(smallest);
-    if (renamed && (await stillFails(renamed))) {
+    if (renamed && (await wayOn(renamed)) === (await wayOn(smallest))) {
       smallest = renamed;
     }
     // Run once more as written: a program that fails only now and then keeps the case it failed.

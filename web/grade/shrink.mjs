@@ -1,5 +1,5 @@
 // @ts-check
-// A failing case made as small as it goes while it still fails the same way, as property-based
+// A failing case made as small as it goes while it still fails, as property-based
 // testing tools shrink one: keys, then removals, taken out a block at a time (halves first, then
 // quarters, down to one), over and over until no single key or removal can be taken out. A case
 // keeps one key at least: with none, the dialogue is another.
