@@ -84,9 +84,10 @@ const failures = [];
 let prefix = '';
 let browser = null; // the engine the checks run in now
 // WebKit's MiniBrowser may lose its page or its session under a heavy page, a fault of the engine
-// seen as "Could not parse script result", NoSuchSessionError or a page that has no state any
-// more. Where a check fails so, the browser is started again and the check run once more, on the
-// page anew; the first failure is printed, and a second one counts.
+// seen as "Could not parse script result", "Could not parse element info", NoSuchSessionError or a
+// page that has no state any more. Where a check fails so, the browser is started again and the
+// check run once more, on the page anew, and once more if the page is lost again; each loss is
+// printed, and a failure that is no loss counts, as does a third loss.
 async function lostPage(b) {
   try {
     return !(await b.evaluate(() => Boolean(window.pageState)));
@@ -95,26 +96,23 @@ async function lostPage(b) {
   }
 }
 async function check(name, body) {
-  try {
-    await body();
-    console.log(`ok   ${prefix}${name}`);
-    return;
-  } catch (error) {
-    if (!browser?.restart || !(await lostPage(browser))) {
-      failures.push(prefix + name);
-      console.log(`FAIL ${prefix}${name}\n${error.stack ?? error}`);
+  for (let attempt = 1; ; attempt++) {
+    try {
+      if (attempt > 1) {
+        await browser.restart();
+        await browser.goto(pageUrl);
+      }
+      await body();
+      console.log(`ok   ${prefix}${name}${attempt > 1 ? ' (again, after the browser lost its page)' : ''}`);
       return;
+    } catch (error) {
+      if (attempt >= 3 || !browser?.restart || !(await lostPage(browser))) {
+        failures.push(prefix + name);
+        console.log(`FAIL ${prefix}${name}\n${error.stack ?? error}`);
+        return;
+      }
+      console.log(`lost ${prefix}${name}: the browser lost its page (${error.message}); started again`);
     }
-    console.log(`lost ${prefix}${name}: the browser lost its page (${error.message}); started again`);
-  }
-  try {
-    await browser.restart();
-    await browser.goto(pageUrl);
-    await body();
-    console.log(`ok   ${prefix}${name} (again, after the browser lost its page)`);
-  } catch (error) {
-    failures.push(prefix + name);
-    console.log(`FAIL ${prefix}${name}\n${error.stack ?? error}`);
   }
 }
 
