@@ -339,3 +339,28 @@ test("the faults' models: without a fault, this program's output; with one, the 
     );
   }
 });
+
+test('the ways a line is read: each in every run of 100 whatever the seed, and a program that reads one wrong found', async () => {
+  const { casesFor } = await import(pathToFileURL(join(page, 'grade/cases.mjs')).href);
+  for (const program of Object.keys(programs)) {
+    const ways = (seed) =>
+      [...new Set(casesFor(program, 100, seed).map((c) => c.kind))].filter((k) => k.startsWith('reading: ')).sort();
+    const first = ways(1);
+    assert.equal(first.length, program === 'balanced-tree' ? 5 : 7, `${program}: ${first}`);
+    for (const seed of [2, 3, 99, 123456]) {
+      assert.deepEqual(ways(seed), first, `${program}, seed ${seed}`);
+    }
+  }
+  // The classic C program reads a key with atoi, which leaves a key past 64 bits at -1.
+  const folder = mkdtempSync(join(tmpdir(), 'grade-test-'));
+  const executable = join(folder, 'atoi');
+  const built = spawnSync('cc', ['-O2', '-o', executable, join(root, 'bench', 'classic', 'classic_avl.c')], {
+    encoding: 'utf8',
+  });
+  assert.equal(built.status, 0, built.stderr);
+  const run = grade(['avl-count', executable, '--seed', '4', '--out', join(folder, 'out')]);
+  assert.equal(run.status, 1);
+  assert.match(run.lines[0], /^atoi: fails on \S+ \(1 key\): the listing of the keys, its line 1 .*keys missing/);
+  const [, key] = readFileSync(join(folder, 'out', 'atoi.in'), 'utf8').split('\n');
+  assert.ok(BigInt(key) >= 2n ** 64n, key);
+});

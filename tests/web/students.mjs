@@ -139,6 +139,14 @@ function balancedListing(values, swapped) {
   return build(values.length, 0);
 }
 
+// A key line read as C reads one with a care for every bit: blanks skipped, a sign, digits, the
+// low 32 bits kept.
+function keyOf(line) {
+  const m = /^[\t\n\v\f\r ]*([+-]?)(\d*)/.exec(line);
+  const value = BigInt.asIntN(32, BigInt(m[2] || '0'));
+  return Number(BigInt.asIntN(32, m[1] === '-' ? -value : value));
+}
+
 // What the student's program writes on `input` (a string): the program's own dialogue, each
 // listing the student's tree at that point; or a text a byte off.
 export function studentOutput(program, input, fault) {
@@ -150,7 +158,10 @@ export function studentOutput(program, input, fault) {
     return encode(ours.replace('Forneca o no 2', 'Forneça o no 2'));
   }
   const lines = input.split('\n');
-  const count = Number(lines[0]);
+  // As many keys or values as the program asked for: the count read as it reads one.
+  const count = partsOf(ours, program === 'balanced-tree' ? 'balanced' : 'avl').filter(
+    (p) => p.kind === 'key' || p.kind === 'value',
+  ).length;
   if (program === 'balanced-tree') {
     const listing = partsOf(ours, 'balanced').find((p) => p.kind === 'listing');
     if (!listing) {
@@ -163,11 +174,11 @@ export function studentOutput(program, input, fault) {
   const { insert, remove, listing } = studentTree(fault);
   let tree = null;
   for (const key of lines.slice(1, 1 + count)) {
-    tree = insert(tree, Number(key));
+    tree = insert(tree, keyOf(key));
   }
   let done = 0; // the removals made in the student's tree
   const removeNext = () => {
-    tree = remove(tree, Number(lines[1 + count + done]));
+    tree = remove(tree, keyOf(lines[1 + count + done]));
     done++;
   };
   let text = '';

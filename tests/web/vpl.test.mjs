@@ -60,10 +60,25 @@ async function evaluate(jail, executable, env = {}) {
   return { grade, failed, stdout };
 }
 
-// The classic C program (bench/classic) as a student wrote it, with `fault`, a text of its source
-// and what it becomes.
+// A key read with every bit as the programs read it (atoi leaves a key past 64 bits at -1).
+const carefulKey = `static int chave(const char *s)
+{
+    unsigned v = 0;
+    int negative = 0;
+    while (*s == ' ' || (*s >= 9 && *s <= 13)) s++;
+    if (*s == '+' || *s == '-') negative = *s++ == '-';
+    while (*s >= '0' && *s <= '9') v = v * 10u + (unsigned)(*s++ - '0');
+    return (int)(negative ? 0u - v : v);
+}
+
+int main(void)`;
+
+// The classic C program (bench/classic) as a careful student wrote it, reading keys as the
+// programs do, with `fault`, a text of its source and what it becomes.
 function student(folder, name, source, fault, defines = []) {
-  let text = readFileSync(join(root, 'bench', 'classic', source), 'utf8');
+  let text = readFileSync(join(root, 'bench', 'classic', source), 'utf8')
+    .replace('int main(void)', carefulKey)
+    .replaceAll('atoi(linha)', 'chave(linha)');
   if (fault) {
     assert.ok(text.includes(fault[0]), `${name}: ${fault[0]}`);
     text = text.replaceAll(fault[0], fault[1]);

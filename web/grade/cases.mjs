@@ -5,8 +5,9 @@
 // avl-insert-remove removals (of every key, in a random order, down to the empty tree, so that
 // leaves, nodes with one child and with two, and the root all go; keys that are not there; a key
 // removed twice); for balanced-tree, values one character each, every size up to some dozens,
-// repeated values, a blank and a letter beyond ASCII. A case is { kind, keys, removals }; its input
-// is what the program reads (inputOf).
+// repeated values, a blank and a letter beyond ASCII. Every tenth case, from the fifth, writes its
+// lines another way that the programs read (readAnotherWay). A case is { kind, keys, removals,
+// countForm? }; its input is what the program reads (inputOf).
 
 // A small random generator with a seed (mulberry32): `random(n)` gives an integer in [0, n).
 export function randomOf(seed) {
@@ -79,7 +80,8 @@ export function casesFor(program, count, seed) {
             : kind === 'blank'
               ? (k) => (k === Math.floor(size / 2) ? ' ' : values[random(values.length)])
               : () => ['ç', 'é', 'a', 'ã', 'z'][random(5)];
-      cases.push({ kind, keys: Array.from({ length: size }, (_, k) => pick(k)), removals: [] });
+      const c = { kind, keys: Array.from({ length: size }, (_, k) => pick(k)), removals: [] };
+      cases.push(i % 10 === 4 ? readAnotherWay(balancedReadings, i, c, random) : c);
     }
     return cases;
   }
@@ -104,15 +106,71 @@ export function casesFor(program, count, seed) {
               ? [String(2147483647 - random(5)), ...shuffled(distinct, random).slice(0, 3), distinct[0], distinct[0]]
               : [distinct[0], ...shuffled(distinct, random)];
     }
-    cases.push({ kind, keys, removals });
+    cases.push(
+      i % 10 === 4 ? readAnotherWay(avlReadings, i, { kind, keys, removals }, random) : { kind, keys, removals },
+    );
   }
   return cases;
+}
+
+// The ways a line can be written that the programs read, each taken in turn by every tenth case
+// from the fifth, so that each is in a run of 100 whatever the seed: the count and the keys (and
+// removals) with text after the number, blanks before it, a sign, past 32 and past 64 bits (the
+// low 32 bits kept); a line of blanks (key 0) and a sign alone (key 0) among the keys and the
+// removals. `countForm` names how the count is written (inputOf).
+const past = (k, bits) => String(BigInt.asUintN(32, BigInt(k)) + 3n * 2n ** BigInt(bits));
+const avlReadings = [
+  ['text after the number', 'text', (k) => `${k}x`],
+  ['blanks before the number', 'blanks', (k) => ` \t${k}`],
+  ['a sign', 'plus', (k) => (k.startsWith('-') ? k : `+${k}`)],
+  ['past 32 bits', 'past32', (k) => past(k, 32)],
+  ['past 64 bits', null, (k) => past(k, 64)],
+  ['a line of blanks', null, null, '   '],
+  ['a sign alone', null, null, '-'],
+];
+const balancedReadings = [
+  ['an empty value line', null, null, ''],
+  ['a count of 0', 'zero'],
+  ['a count below 0', 'negative'],
+  ['letters of two and three bytes', null, (_, j) => ['ç', '€', 'ã', 'ж', '中'][j % 5]],
+  ['text after the count', 'text'],
+];
+function readAnotherWay(readings, i, c, random) {
+  const [name, countForm, rewrite, line] = readings[Math.floor(i / 10) % readings.length];
+  const at = (list) => random(list.length + 1);
+  const withLine = (list) => {
+    const copy = [...list];
+    copy.splice(at(copy), 0, line);
+    return copy;
+  };
+  const keys = rewrite ? c.keys.map(rewrite) : line !== undefined ? withLine(c.keys) : c.keys;
+  const removals = rewrite
+    ? c.removals.map(rewrite)
+    : line !== undefined && c.removals.length > 0
+      ? withLine(c.removals)
+      : c.removals;
+  return {
+    kind: `reading: ${name}`,
+    keys: countForm === 'zero' || countForm === 'negative' ? [] : keys,
+    removals,
+    ...(countForm ? { countForm } : {}),
+  };
 }
 
 // What the program reads for case `c`: the count, the keys or values a line each, then for
 // avl-insert-remove each removal and the empty line that ends them.
 export function inputOf(program, c) {
-  const lines = [String(c.keys.length), ...c.keys];
+  const n = String(c.keys.length);
+  const count =
+    {
+      text: `${n} nos`,
+      blanks: ` \t${n}`,
+      plus: `+${n}`,
+      past32: String(BigInt(n) + 2n ** 32n),
+      zero: '0',
+      negative: '-3',
+    }[c.countForm] ?? n;
+  const lines = [count, ...c.keys];
   if (program === 'avl-insert-remove') {
     lines.push(...c.removals, '');
   }

@@ -82,10 +82,11 @@ export function* casesOfSize(program, size) {
 }
 
 // `c` with its keys renumbered in the same canonical form, keeping their order (and a removal's
-// place among them): null when it has keys that are not numbers, or is so already.
+// place among them): null when it has keys that are not plain 32-bit numbers, or is so already.
 export function renumbered(c) {
   const values = [...c.keys, ...c.removals];
-  if (values.some((v) => !/^-?\d+$/.test(v))) {
+  // Written as plain 32-bit numbers only: another form, or bits past 32, is what the case is about.
+  if (values.some((v) => !/^-?\d+$/.test(v) || Number(v) !== (Number(v) | 0))) {
     return null;
   }
   const keys = [...new Set(c.keys.map(Number))].sort((a, b) => a - b);
