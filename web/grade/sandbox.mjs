@@ -112,11 +112,13 @@ export function sandboxFor() {
     '/dev',
   ];
   // Tried once as a student's program will be: a sandbox that cannot be made says why. Root runs
-  // it as nobody where nobody exists (not so in a user namespace that maps root alone).
+  // it as nobody, whom the kernel holds to a number of processes.
   const tried = (as) => spawnSync(command, [...base, '--', '/bin/sh', '-c', 'exit 0'], { encoding: 'utf8', ...as });
   const asRoot = process.getuid?.() === 0 ? { uid: 65534, gid: 65534 } : {};
   let probe = tried(asRoot);
-  const user = probe.error && asRoot.uid !== undefined ? {} : asRoot;
+  // Where nobody may not make namespaces (or does not exist), root's sandbox, without the
+  // process limit the kernel holds root to.
+  const user = (probe.error || probe.status !== 0) && asRoot.uid !== undefined ? {} : asRoot;
   if (user !== asRoot) {
     probe = tried(user);
   }
