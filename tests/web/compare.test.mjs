@@ -51,6 +51,22 @@ test("faulty programs' outputs: each fault told apart, the correct one identical
     ],
     // A fault this input does not reach: the same output.
     ['avl-insert-remove', '3\n2\n1\n3\n3\n\n', 'no rebalancing after removal', null, null],
+    // Keys and a count written another way, read as the programs read them: the count past 32 bits,
+    // a key past 64 bits, text after the number, a sign.
+    [
+      'avl-count',
+      '4294967299\n55340232221128654849x\n+2\n 3\n',
+      'never rotates',
+      'the listing of the keys',
+      'never rotates',
+    ],
+    [
+      'avl-insert-remove',
+      '3 nos\n+2\n1x\n4294967299\n2x\n\n',
+      'successor',
+      'the listing after removing 2x',
+      'successor',
+    ],
     // 300 sorted keys in a chain: its deepest lines some 300 characters, read whole.
     [
       'avl-count',

@@ -5,12 +5,12 @@
 // ended; the table, VPL's evaluation and the statuses. Run after the web and test builds.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { test } from 'node:test';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { nativeOutput, studentOutput, studentProgram } from './students.mjs';
+import { classicStudent, nativeOutput, running, studentOutput, studentProgram } from './students.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const page = process.env.PAGE_DIR ?? join(root, 'build', 'web');
@@ -192,17 +192,7 @@ test('a program that hangs, one that writes without end, one that crashes, one t
     ],
   );
   assert.ok(Date.now() - started < 60000, 'a hanging program is not given every case');
-  // Nothing of theirs left running.
-  const left = readdirSync('/proc')
-    .filter((entry) => /^\d+$/.test(entry))
-    .filter((pid) => {
-      try {
-        return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(folder);
-      } catch {
-        return false; // ended meanwhile
-      }
-    });
-  assert.deepEqual(left, [], 'their processes ended');
+  assert.deepEqual(running(folder), [], 'their processes ended');
 });
 
 test("the table, VPL's evaluation, and the statuses", () => {
@@ -353,11 +343,7 @@ test('the ways a line is read: each in every run of 100 whatever the seed, and a
   }
   // The classic C program reads a key with atoi, which leaves a key past 64 bits at -1.
   const folder = mkdtempSync(join(tmpdir(), 'grade-test-'));
-  const executable = join(folder, 'atoi');
-  const built = spawnSync('cc', ['-O2', '-o', executable, join(root, 'bench', 'classic', 'classic_avl.c')], {
-    encoding: 'utf8',
-  });
-  assert.equal(built.status, 0, built.stderr);
+  const executable = classicStudent(join(folder, 'atoi'), { careful: false });
   const run = grade(['avl-count', executable, '--seed', '4', '--out', join(folder, 'out')]);
   assert.equal(run.status, 1);
   assert.match(run.lines[0], /^atoi: fails on \S+ \(1 key\): the listing of the keys, its line 1 .*keys missing/);

@@ -11,11 +11,11 @@ import { tmpdir } from 'node:os';
 import { test } from 'node:test';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { classicStudent, running } from './students.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..', '..');
 const page = process.env.PAGE_DIR ?? join(root, 'build', 'web');
-const classic = join(root, 'bench', 'classic', 'classic_avl.c');
 
 const hasSandbox = spawnSync('bwrap', ['--version']).status === 0;
 // CI must have it: there the tests fail rather than skip.
@@ -37,18 +37,6 @@ function compile(source, output, defines = {}) {
   return output;
 }
 
-// The classic C avl-count, with `fault` (a text of the source and what it becomes) if given.
-function classicStudent(output, fault = null) {
-  let source = readFileSync(classic, 'utf8');
-  if (fault) {
-    assert.ok(source.includes(fault[0]), fault[0]);
-    source = source.replace(fault[0], fault[1]);
-  }
-  const file = `${output}.c`;
-  writeFileSync(file, source);
-  return compile(file, output);
-}
-
 function grade(args, { cwd, temp, env = {} }) {
   const run = spawnSync(process.execPath, [join(page, 'grade.mjs'), ...args], {
     cwd,
@@ -59,17 +47,21 @@ function grade(args, { cwd, temp, env = {} }) {
   return { status: run.status, lines: run.stdout.split('\n').filter(Boolean), stderr: run.stderr };
 }
 
-// The processes still running whose command line names `text`.
-const running = (text) =>
-  readdirSync('/proc')
-    .filter((entry) => /^\d+$/.test(entry))
-    .filter((pid) => {
-      try {
-        return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(text);
-      } catch {
-        return false; // ended meanwhile
-      }
-    });
+// grade.mjs started in the background: the child, and a promise of its status and output.
+function gradeInBackground(args, { cwd, temp }) {
+  const child = spawn(process.execPath, [join(page, 'grade.mjs'), ...args], {
+    cwd,
+    env: { ...process.env, LANG: 'en_US.UTF-8', LC_ALL: '', LC_MESSAGES: '', TMPDIR: temp },
+  });
+  let stdout = '';
+  let stderr = '';
+  child.stdout.on('data', (chunk) => (stdout += chunk));
+  child.stderr.on('data', (chunk) => (stderr += chunk));
+  const done = new Promise((resolve) =>
+    child.on('close', (status, signal) => resolve({ status: status ?? signal, stdout, stderr })),
+  );
+  return { child, done };
+}
 
 test("the README's layout, alunos/NAME/avl-count: each student by name, each case their own", { skip }, () => {
   const { folder, temp } = place();
@@ -80,7 +72,7 @@ test("the README's layout, alunos/NAME/avl-count: each student by name, each cas
   };
   for (const [name, fault] of Object.entries(faults)) {
     mkdirSync(join(folder, 'alunos', name), { recursive: true });
-    classicStudent(join(folder, 'alunos', name, 'avl-count'), fault);
+    classicStudent(join(folder, 'alunos', name, 'avl-count'), { fault });
   }
   const students = Object.keys(faults).map((name) => `alunos/${name}/avl-count`);
   const run = grade(['avl-count', ...students, '--out', 'notas', '--cases', '30', '--seed', '5'], {
@@ -130,18 +122,10 @@ test(
     );
     const started = Date.now();
     // The grader as a child of its own, so that the listener keeps answering meanwhile.
-    const run = await new Promise((resolve) => {
-      const child = spawn(
-        process.execPath,
-        [join(page, 'grade.mjs'), 'avl-count', ...students, classmate, '--cases', '3', '--time-limit', '1'],
-        { cwd: folder, env: { ...process.env, LANG: 'en_US.UTF-8', LC_ALL: '', TMPDIR: temp } },
-      );
-      let stdout = '';
-      let stderr = '';
-      child.stdout.on('data', (chunk) => (stdout += chunk));
-      child.stderr.on('data', (chunk) => (stderr += chunk));
-      child.on('close', (status) => resolve({ status, stdout, stderr }));
-    });
+    const run = await gradeInBackground(['avl-count', ...students, classmate, '--cases', '3', '--time-limit', '1'], {
+      cwd: folder,
+      temp,
+    }).done;
     listener.close();
     const seconds = (Date.now() - started) / 1000;
     assert.equal(run.status, 0, `${run.stdout}${run.stderr}`);
@@ -170,19 +154,14 @@ test(
   async () => {
     const { folder, temp } = place();
     const sleeper = compile(join(here, 'hostile_student.c'), join(folder, 'sleeps'), { TRICK: 'SLEEPS' });
-    const child = spawn(process.execPath, [join(page, 'grade.mjs'), 'avl-count', sleeper, '--time-limit', '60'], {
-      cwd: folder,
-      env: { ...process.env, TMPDIR: temp },
-    });
-    let stderr = '';
-    child.stderr.on('data', (chunk) => (stderr += chunk));
+    const { child, done } = gradeInBackground(['avl-count', sleeper, '--time-limit', '60'], { cwd: folder, temp });
     // Until the student's program is running.
     for (let i = 0; i < 100 && running(join('program', 'sleeps')).length === 0; i++) {
       await new Promise((resolve) => setTimeout(resolve, 100));
     }
     assert.notDeepEqual(running('/program/sleeps'), [], 'the program started');
     child.kill('SIGINT');
-    const status = await new Promise((resolve) => child.on('exit', (code, signal) => resolve(code ?? signal)));
+    const { status, stderr } = await done;
     assert.equal(status, 130, stderr);
     assert.match(stderr, /SIGINT/);
     await new Promise((resolve) => setTimeout(resolve, 200));

@@ -5,7 +5,7 @@
 // student's own. Run after the web and test builds.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { chmodSync, writeFileSync } from 'node:fs';
+import { chmodSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
@@ -248,3 +248,47 @@ export function studentProgram(folder, name, program, fault) {
   chmodSync(file, 0o755);
   return file;
 }
+
+// A key read with every bit as the programs read it (atoi leaves a key past 64 bits at -1).
+const carefulKey = `static int chave(const char *s)
+{
+    unsigned v = 0;
+    int negative = 0;
+    while (*s == ' ' || (*s >= 9 && *s <= 13)) s++;
+    if (*s == '+' || *s == '-') negative = *s++ == '-';
+    while (*s >= '0' && *s <= '9') v = v * 10u + (unsigned)(*s++ - '0');
+    return (int)(negative ? 0u - v : v);
+}
+
+int main(void)`;
+
+// The classic C program of bench/classic (`source`) as a student wrote it, its source written as
+// OUTPUT.c and built as `output`, with `fault` (a text of its source and what it becomes) if
+// given. A careful student reads keys with every bit; with `careful` false, with atoi, as the
+// classic program does.
+export function classicStudent(output, { source = 'classic_avl.c', fault = null, defines = [], careful = true } = {}) {
+  let text = readFileSync(join(root, 'bench', 'classic', source), 'utf8');
+  if (careful) {
+    text = text.replace('int main(void)', carefulKey).replaceAll('atoi(linha)', 'chave(linha)');
+  }
+  if (fault) {
+    assert.ok(text.includes(fault[0]), `${output}: ${fault[0]}`);
+    text = text.replaceAll(fault[0], fault[1]);
+  }
+  writeFileSync(`${output}.c`, text);
+  const built = spawnSync('cc', ['-O2', ...defines, '-o', output, `${output}.c`], { encoding: 'utf8' });
+  assert.equal(built.status, 0, built.stderr);
+  return output;
+}
+
+// The processes still running whose command line names `text`.
+export const running = (text) =>
+  readdirSync('/proc')
+    .filter((entry) => /^\d+$/.test(entry))
+    .filter((pid) => {
+      try {
+        return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(text);
+      } catch {
+        return false; // ended meanwhile
+      }
+    });

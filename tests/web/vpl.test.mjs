@@ -6,12 +6,13 @@
 // source, giving the grade. Needs python3 and a C compiler; run after the web and test builds.
 import assert from 'node:assert/strict';
 import { execFile, spawnSync } from 'node:child_process';
-import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdtempSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { test } from 'node:test';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
+import { classicStudent } from './students.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = join(here, '..', '..');
@@ -60,36 +61,9 @@ async function evaluate(jail, executable, env = {}) {
   return { grade, failed, stdout };
 }
 
-// A key read with every bit as the programs read it (atoi leaves a key past 64 bits at -1).
-const carefulKey = `static int chave(const char *s)
-{
-    unsigned v = 0;
-    int negative = 0;
-    while (*s == ' ' || (*s >= 9 && *s <= 13)) s++;
-    if (*s == '+' || *s == '-') negative = *s++ == '-';
-    while (*s >= '0' && *s <= '9') v = v * 10u + (unsigned)(*s++ - '0');
-    return (int)(negative ? 0u - v : v);
-}
-
-int main(void)`;
-
-// The classic C program (bench/classic) as a careful student wrote it, reading keys as the
-// programs do, with `fault`, a text of its source and what it becomes.
-function student(folder, name, source, fault, defines = []) {
-  let text = readFileSync(join(root, 'bench', 'classic', source), 'utf8')
-    .replace('int main(void)', carefulKey)
-    .replaceAll('atoi(linha)', 'chave(linha)');
-  if (fault) {
-    assert.ok(text.includes(fault[0]), `${name}: ${fault[0]}`);
-    text = text.replaceAll(fault[0], fault[1]);
-  }
-  writeFileSync(join(folder, `${name}.c`), text);
-  const built = spawnSync('cc', ['-O2', ...defines, '-o', join(folder, name), join(folder, `${name}.c`)], {
-    encoding: 'utf8',
-  });
-  assert.equal(built.status, 0, built.stderr);
-  return join(folder, name);
-}
+// The classic C program as a careful student wrote it, built in `folder` as `name`, with `fault`.
+const student = (folder, name, source, fault, defines = []) =>
+  classicStudent(join(folder, name), { source, fault, defines });
 
 test("the project's three programs keep every mark with the exported cases at VPL's defaults", async () => {
   const results = await Promise.all(

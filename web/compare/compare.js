@@ -12,6 +12,7 @@
 import { changesBetween } from '../tree/changes.js';
 import { heightsOf, isAbove, plainTree, unlinkedTree } from '../tree/explain.js';
 import { linksOf, shapeOf } from '../tree/shape.js';
+import { keyOf } from '../dialogue/keys.js';
 import { partsOf } from '../dialogue/listing.js';
 import { encodingOf, firstDifference, lineAround, textKeepingBytes, visible } from './bytes.js';
 import { theirListing } from './their_listing.js';
@@ -203,21 +204,13 @@ export function compareOutputs(ours, theirs, kind, input) {
     theirsEnded: at >= theirs.length,
     removed: null, // the key removed before the listing it falls in, as read
     trees: null,
-    place: null, // in a listing, its line and node (placeInListing)
+    place: null, // in a listing, its line, node and what each wrote there (placeInListing)
   };
   if (part?.kind !== 'listing') {
     return result;
   }
   listed(result, ours, theirs, kind, input, { ourText, parts, bytesBefore });
-  result.place = placeInListing(result, ourText, offset);
-  // The listing's line whole, without the prompt it may stand glued to.
-  const from = Math.max(lineChars, part.from);
-  const cut = (text, start) => {
-    const end = text.indexOf('\n', start);
-    return visible(text.slice(start, end < 0 ? text.length : Math.min(end + 1, start + 200)));
-  };
-  result.place.ours = cut(ourText, from);
-  result.place.theirs = cut(theirLine, from - lineChars);
+  result.place = placeInListing(result, ourText, offset, { theirLine, lineChars });
   return result;
 }
 
@@ -225,7 +218,8 @@ export function compareOutputs(ours, theirs, kind, input) {
 function listed(result, ours, theirs, kind, input, { ourText, parts, bytesBefore }) {
   const { part } = result;
   const read = utf8.decode(input).split('\n');
-  const keyCount = Number.parseInt(read[0], 10) || 0;
+  // As many keys as this program asked for, each read as it reads one.
+  const keyCount = parts.filter((p) => p.kind === 'key').length;
   if (part.after > 0) {
     result.removed = read[keyCount + part.after]?.trim() ?? null;
   }
@@ -247,8 +241,8 @@ function listed(result, ours, theirs, kind, input, { ourText, parts, bytesBefore
     const previous = parts.find((p) => p.kind === 'listing' && p.after === part.after - 1);
     said = diagnose(ourTree, theirTree, {
       before: part.after > 0 ? (previous ? nodesOf(previous) : []) : null,
-      removed: result.removed === null ? null : String(Number.parseInt(result.removed, 10)),
-      inserted: part.after === 0 ? read.slice(1, 1 + keyCount).map((k) => String(Number.parseInt(k, 10))) : [],
+      removed: result.removed === null ? null : keyOf(result.removed),
+      inserted: part.after === 0 ? read.slice(1, 1 + keyCount).map(keyOf) : [],
     });
   } else {
     said = { ...placeDifferences(ourTree, theirTree), ...balancedVerdict(ourTree, theirTree) };
@@ -256,19 +250,28 @@ function listed(result, ours, theirs, kind, input, { ourText, parts, bytesBefore
   result.trees = { ours: ourTree, theirs: theirTree, ...said, layout };
 }
 
-// Where in its listing a difference falls: the listing's own line (from 1) and the node on it,
-// ours or, past our last, theirs; null outside a listing.
-function placeInListing(result, ourText, offset) {
+// Where in its listing a difference falls: the listing's own line (from 1), the node on it (ours
+// or, past our last, theirs), and that line as each wrote it, without the prompt it may stand
+// glued to. `theirLine` is their text from the start of the output's line at `offset`, which
+// begins `lineChars` characters into ours.
+function placeInListing(result, ourText, offset, { theirLine, lineChars }) {
   const { part, trees } = result;
-  if (part?.kind !== 'listing') {
-    return null;
-  }
   let line = 1;
   for (let i = ourText.indexOf('\n', part.from); i >= 0 && i < offset; i = ourText.indexOf('\n', i + 1)) {
     line++;
   }
   const node = trees?.ours[line - 1] ?? trees?.theirs[line - 1] ?? null;
-  return { line, node: node === null ? null : node.key };
+  const from = Math.max(lineChars, part.from);
+  const cut = (text, start) => {
+    const end = text.indexOf('\n', start);
+    return visible(text.slice(start, end < 0 ? text.length : Math.min(end + 1, start + 200)));
+  };
+  return {
+    line,
+    node: node === null ? null : node.key,
+    ours: cut(ourText, from),
+    theirs: cut(theirLine, from - lineChars),
+  };
 }
 
 // What `result` (compareOutputs) says, in `words` (words.js): a short verdict, for a table, and the

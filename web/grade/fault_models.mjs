@@ -6,27 +6,18 @@
 // every case a student's program runs, and names a fault only where its model gives the
 // student's output on all of them.
 import { avlFaults, faultyAvl } from '../compare/fault_models.js';
+import { keyOf } from '../dialogue/keys.js';
 import { partsOf } from '../dialogue/listing.js';
 import { absentKey, avlNodeLine } from '../dialogue/prompts.js';
 
 export const balancedFaults = ['halves swapped', 'in-order values'];
 export const faultsOf = (kind) => (kind === 'balanced' ? balancedFaults : avlFaults);
 
-// A key line read as the programs read it: blanks skipped, a sign, digits, 32 bits kept.
-function keyOf(line) {
-  const m = /^[\t\n\v\f\r ]*([+-]?)(\d*)/.exec(line);
-  let value = 0;
-  for (const digit of m[2]) {
-    value = (Math.imul(value, 10) + Number(digit)) | 0;
-  }
-  return String(m[1] === '-' ? -value | 0 : value);
-}
-
 const avlLine = (n) => `${' '.repeat(n.depth)}${avlNodeLine.replace('%d', n.key).replace('%d', String(n.count))}\n`;
 
 // The perfectly balanced tree's listing of `values`, with `fault`.
 function balancedListing(values, fault) {
-  const order = fault === 'in-order values' ? [] : null;
+  const inOrder = fault === 'in-order values';
   let next = 0;
   const build = (size, depth) => {
     if (size === 0) {
@@ -34,7 +25,7 @@ function balancedListing(values, fault) {
     }
     const larger = Math.floor(size / 2);
     const left = fault === 'halves swapped' ? size - larger - 1 : larger;
-    const node = { value: order ? null : values[next++], depth, left: null, right: null };
+    const node = { value: inOrder ? null : values[next++], depth, left: null, right: null };
     node.left = build(left, depth + 1);
     node.right = build(size - left - 1, depth + 1);
     return node;
@@ -56,8 +47,8 @@ function balancedListing(values, fault) {
 // program's output on it.
 export function modelOutput(kind, fault, ours, input) {
   const lines = input.split('\n');
-  const parts = partsOf(ours, kind, { nodes: false }).filter((p) => p.kind !== 'listing' && p.kind !== 'absent');
-  const prompts = parts.filter((p) => p.kind !== 'other');
+  // The prompts of this program's dialogue, between which the model's listings go.
+  const prompts = partsOf(ours, kind, { nodes: false }).filter((p) => !['listing', 'absent', 'other'].includes(p.kind));
   const asked = prompts.filter((p) => p.kind === 'key' || p.kind === 'value').length;
   const keysEnd = prompts.findIndex((p) => p.kind === 'removal');
   const lastRead = keysEnd < 0 ? prompts.length - 1 : keysEnd - 1;
@@ -79,10 +70,10 @@ export function modelOutput(kind, fault, ours, input) {
   let removals = 0;
   for (const [i, p] of prompts.entries()) {
     text += ours.slice(p.from, p.to);
-    const nextFrom = i + 1 < prompts.length ? prompts[i + 1].from : ours.length;
     if (i === lastRead) {
       text += tree.nodes().map(avlLine).join('');
-    } else if (p.kind === 'removal' && (i + 1 < prompts.length || nextFrom > p.to)) {
+    } else if (p.kind === 'removal' && (i + 1 < prompts.length || ours.length > p.to)) {
+      // A removal prompt answered by a key: another prompt follows, or ours goes on.
       const key = keyOf(lines[1 + asked + removals]);
       removals++;
       const found = tree.remove(key);

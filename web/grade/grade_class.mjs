@@ -3,8 +3,8 @@
 // cases first (smallest.mjs), each run held against this program's output (compare.js) and against
 // every fault's model (fault_models.mjs); the first failing case shrunk while it fails
 // (shrink.mjs) and renumbered where no smallest case failed, run once more as written, and written
-// to the results' folder beside both outputs. The students in parallel, as
-// many at a time as the machine has processors.
+// to the results' folder beside both outputs. The students in parallel, as many at a time as the
+// machine has processors.
 import { rmSync, writeFileSync } from 'node:fs';
 import { availableParallelism } from 'node:os';
 import { join } from 'node:path';
@@ -16,19 +16,20 @@ import { runStudent } from './run_student.mjs';
 import { faultsOf, modelOutput } from './fault_models.mjs';
 
 // `setting`: the program and its tree's kind, the students (whole paths) and their names, the
-// options read (command_line.mjs), the seed, how a student runs (sandbox.mjs), the scratch folder for the
-// cases' files, `ourOutput(bytes)` (this program's output on an input), the words, the results'
+// options read (command_line.mjs), the seed, how a student runs (sandbox.mjs), the scratch folder
+// for the cases' files, `ourOutput(bytes)` (this program's output on an input), the words, the results'
 // folder and `write(file, data)`. Gives a result a student, in their order: { name, passed, run,
 // file (the smallest failing case's, or null), smallest, said, found }.
 export async function gradeClass(setting) {
   const { program, kind, students, names, options, seed, how, scratch, ourOutput, words, out, write } = setting;
   const w = words.grade;
   const decoder = new TextDecoder();
-  // What each fault's model writes on a case, made once for the class.
+  // What each fault's model writes on a case, made once for the class from our output's text.
   const modelOf = (ready, fault) => {
     ready.models ??= new Map();
+    ready.oursText ??= decoder.decode(ready.ours);
     if (!ready.models.has(fault)) {
-      ready.models.set(fault, modelOutput(kind, fault, decoder.decode(ready.ours), ready.input));
+      ready.models.set(fault, modelOutput(kind, fault, ready.oursText, ready.input));
     }
     return ready.models.get(fault);
   };
@@ -121,16 +122,14 @@ export async function gradeClass(setting) {
   // needed: each student's search goes as far as its time allows.
   const smallestCases = (function* () {
     for (let size = 0; size <= options.searchSize; size++) {
-      for (const c of casesOfSize(program, size)) {
-        yield { c, size };
-      }
+      yield* casesOfSize(program, size);
     }
   })();
   const smallestReady = [];
   const smallestAt = (i) => {
     while (smallestReady.length <= i) {
       const next = smallestCases.next();
-      smallestReady.push(next.done ? null : prepared(next.value.c));
+      smallestReady.push(next.done ? null : prepared(next.value));
     }
     return smallestReady[i];
   };
@@ -170,7 +169,10 @@ export async function gradeClass(setting) {
       if (!tried.passed && tried.result === null) {
         alive.clear(); // a crash, a time limit: no model does that
       }
-      const theirs = alive.size > 0 ? decoder.decode(tried.passed ? ready.ours : tried.theirs) : '';
+      if (alive.size === 0) {
+        return;
+      }
+      const theirs = tried.passed ? (ready.oursText ??= decoder.decode(ready.ours)) : decoder.decode(tried.theirs);
       for (const fault of alive) {
         if (modelOf(ready, fault) !== theirs) {
           alive.delete(fault);
@@ -246,7 +248,6 @@ export async function gradeClass(setting) {
       smallest: chosen,
       said: `${found.said}${cause}`,
       found,
-      proven: [...alive],
     };
   }
 

@@ -34,7 +34,7 @@ const signalOf = (status) => Object.entries(constants.signals).find(([, n]) => n
 // status, signal, output (bytes), errors (text), timedOut, tooMuch, failed (why it could not
 // start, or null) }.
 export function runStudent(how, executable, inputFile, { timeLimitMs, outputLimit, limits }) {
-  const { command, args, cwd, uid, gid, sandboxed, done, program } = how.run(executable, limits);
+  const { command, args, cwd, env, uid, gid, sandboxed, done, program } = how.run(executable, limits);
   const input = openSync(inputFile, 'r');
   const code = program ? openSync(program, 'r') : null;
   return new Promise((resolve) => {
@@ -49,7 +49,7 @@ export function runStudent(how, executable, inputFile, { timeLimitMs, outputLimi
       cwd,
       stdio: code === null ? [input, 'pipe', 'pipe'] : [input, 'pipe', 'pipe', code],
       detached: true,
-      env: sandboxed ? {} : { PATH: '/usr/local/bin:/usr/bin:/bin', LANG: 'C.UTF-8', TERM: 'dumb' },
+      env,
       ...(uid === undefined ? {} : { uid, gid }),
     });
     closeSync(input);

@@ -54,6 +54,9 @@ function systemFolders() {
   return args;
 }
 
+// A student's program's whole environment: no variable of the teacher's, no terminal type.
+const environment = { PATH: '/usr/local/bin:/usr/bin:/bin', LANG: 'C.UTF-8', TERM: 'dumb' };
+
 // The processes a run may have at once, itself included: enough for a program that starts a
 // helper or two, too few for a fork bomb.
 export const mostProcesses = 64;
@@ -93,18 +96,7 @@ export function sandboxFor() {
     '--die-with-parent',
     '--new-session',
     '--clearenv',
-    '--setenv',
-    'PATH',
-    '/usr/local/bin:/usr/bin:/bin',
-    '--setenv',
-    'LANG',
-    'C.UTF-8',
-    '--setenv',
-    'TERM',
-    'dumb',
-    '--setenv',
-    'HOME',
-    '/work',
+    ...Object.entries({ ...environment, HOME: '/work' }).flatMap(([name, value]) => ['--setenv', name, value]),
     ...systemFolders(),
     '--proc',
     '/proc',
@@ -159,6 +151,7 @@ export function sandboxFor() {
         `/program/${name}`,
       ],
       cwd: '/',
+      env: {}, // bwrap sets the program's own
       program: executable,
       sandboxed: true,
       ...user,
@@ -168,7 +161,7 @@ export function sandboxFor() {
 }
 
 // Without a sandbox: the executable itself, in a new empty folder under `scratch` (removed after
-// the run by `done`), its limits set from outside where prlimit is found.
+// the run by `done`) and the same environment, its limits set from outside where prlimit is found.
 export function unsandboxed(scratch) {
   const limiter = prlimit();
   return {
@@ -179,6 +172,7 @@ export function unsandboxed(scratch) {
           ? { command: limiter, args: [...limits(given, false), '--', executable] }
           : { command: executable, args: [] }),
         cwd,
+        env: environment,
         sandboxed: false,
         done: () => rmSync(cwd, { recursive: true, force: true }),
       };
