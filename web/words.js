@@ -191,7 +191,20 @@ const en = {
         keys: () =>
           detail
             ? `values missing: ${detail.missing.map(shownValue).join(', ') || 'none'}; values too many: ${detail.extra.map(shownValue).join(', ') || 'none'}`
-            : `keys missing: ${t.missing.join(', ') || 'none'}; keys too many: ${t.extra.join(', ') || 'none'}`,
+            : `keys missing: ${t.missing.join(', ') || 'none'}; keys too many: ${t.extra.join(', ') || 'none'}${
+                t.readAs
+                  ? `; the line "${t.readAs.line}" is the key ${t.readAs.key}: ${
+                      {
+                        'no number': 'a line without a number is the key 0',
+                        'past 32 bits': 'a number past 32 bits keeps its low 32 bits, read as signed',
+                        'text after': 'what follows the number is left',
+                        'blanks before': 'blanks before the number are skipped',
+                        sign: 'a plus sign is taken',
+                        'zeros before': 'zeros before the number count for nothing',
+                      }[t.readAs.rule]
+                    }`
+                  : ''
+              }`,
         'not a search tree': () =>
           `not a search tree: ${detail.before} comes before ${detail.after} in the listing (a key on the wrong side)`,
         'never rotates': () =>
@@ -610,7 +623,20 @@ const ptBR = {
         keys: () =>
           detail
             ? `valores que faltam: ${detail.missing.map(shownValue).join(', ') || 'nenhum'}; valores a mais: ${detail.extra.map(shownValue).join(', ') || 'nenhum'}`
-            : `chaves que faltam: ${t.missing.join(', ') || 'nenhuma'}; chaves a mais: ${t.extra.join(', ') || 'nenhuma'}`,
+            : `chaves que faltam: ${t.missing.join(', ') || 'nenhuma'}; chaves a mais: ${t.extra.join(', ') || 'nenhuma'}${
+                t.readAs
+                  ? `; a linha "${t.readAs.line}" é a chave ${t.readAs.key}: ${
+                      {
+                        'no number': 'uma linha sem número é a chave 0',
+                        'past 32 bits': 'um número além de 32 bits guarda os seus 32 bits baixos, lidos com sinal',
+                        'text after': 'o que vem depois do número é deixado de lado',
+                        'blanks before': 'os brancos antes do número são pulados',
+                        sign: 'o sinal de mais é aceito',
+                        'zeros before': 'zeros antes do número não contam',
+                      }[t.readAs.rule]
+                    }`
+                  : ''
+              }`,
         'not a search tree': () =>
           `não é uma árvore de busca: ${detail.before} vem antes de ${detail.after} na listagem (uma chave do lado errado)`,
         'never rotates': () =>

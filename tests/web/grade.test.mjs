@@ -346,7 +346,10 @@ test('the ways a line is read: each in every run of 100 whatever the seed, and a
   const executable = classicStudent(join(folder, 'atoi'), { careful: false });
   const run = grade(['avl-count', executable, '--seed', '4', '--out', join(folder, 'out')]);
   assert.equal(run.status, 1);
-  assert.match(run.lines[0], /^atoi: fails on \S+ \(1 key\): the listing of the keys, its line 1 .*keys missing/);
+  assert.match(
+    run.lines[0],
+    /^atoi: fails on \S+ \(1 key\): the listing of the keys, its line 1 .*keys missing: (-?\d+); .*the line "\d{20,}" is the key \1: a number past 32 bits keeps its low 32 bits, read as signed/,
+  );
   const [, key] = readFileSync(join(folder, 'out', 'atoi.in'), 'utf8').split('\n');
   assert.ok(BigInt(key) >= 2n ** 64n, key);
 });

@@ -244,10 +244,40 @@ function listed(result, ours, theirs, kind, input, { ourText, parts, bytesBefore
       removed: result.removed === null ? null : keyOf(result.removed),
       inserted: part.after === 0 ? read.slice(1, 1 + keyCount).map(keyOf) : [],
     });
+    // Keys that differ where a line was written another way: the rule that reads it.
+    if (said.verdict === 'keys') {
+      said = { ...said, readAs: readAnotherWay(read.slice(1, 1 + keyCount + part.after), said.missing) };
+    }
   } else {
     said = { ...placeDifferences(ourTree, theirTree), ...balancedVerdict(ourTree, theirTree) };
   }
   result.trees = { ours: ourTree, theirs: theirTree, ...said, layout };
+}
+
+// Of the key lines read (`lines`), the first written another way than the key it is, whose key
+// theirs lacks (`missing`): { line (made visible), key, rule }, the rule that makes it that key, or
+// null.
+function readAnotherWay(lines, missing) {
+  const line = lines.find((l) => missing.includes(keyOf(l)) && l !== keyOf(l));
+  if (line === undefined) {
+    return null;
+  }
+  const [, blanks, sign, digits, rest] = /** @type {RegExpExecArray} */ (
+    /^([\t\n\v\f\r ]*)([+-]?)(\d*)(.*)$/s.exec(line)
+  );
+  const rule =
+    digits === ''
+      ? 'no number'
+      : BigInt(digits) > 2n ** 31n
+        ? 'past 32 bits'
+        : rest !== ''
+          ? 'text after'
+          : blanks !== ''
+            ? 'blanks before'
+            : sign === '+'
+              ? 'sign'
+              : 'zeros before';
+  return { line: visible(line), key: keyOf(line), rule };
 }
 
 // Where in its listing a difference falls: the listing's own line (from 1), the node on it (ours

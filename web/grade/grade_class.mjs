@@ -233,12 +233,16 @@ export async function gradeClass(setting) {
     // Graded over every case drawn, those not run (after a time limit) failed, and the smallest
     // case that failed where the drawn ones all passed.
     const counted = cases.length + extra;
-    // A cause named only where a model gives every output of theirs; else what this case shows.
+    // A cause named only where a model gives every output of theirs (a listing's order too);
+    // else a tree's verdict is said of this case alone.
     const tree = found.result?.trees;
-    const cause =
-      tree && tree.verdict !== 'layout'
-        ? `; ${alive.size > 0 ? w.proven([...alive], checked) : w.unproven(checked)}`
-        : '';
+    const cause = !tree
+      ? ''
+      : alive.size > 0
+        ? `; ${w.proven([...alive], checked)}`
+        : tree.verdict !== 'layout'
+          ? `; ${w.unproven(checked)}`
+          : '';
     return {
       name,
       passed,
