@@ -10,7 +10,15 @@ import { tmpdir } from 'node:os';
 import { test } from 'node:test';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { classicStudent, nativeOutput, running, studentOutput, studentProgram } from './students.mjs';
+import {
+  classicStudent,
+  nativeOutput,
+  running,
+  studentOutput,
+  studentProgram,
+  studentTree,
+  keyOf,
+} from './students.mjs';
 
 const root = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 const page = process.env.PAGE_DIR ?? join(root, 'build', 'web');
@@ -22,8 +30,8 @@ const { programs } = await import(pathToFileURL(join(page, 'dialogue/programs.js
 // (sandbox.test.mjs holds students' programs in it).
 // The smallest cases are searched up to a size, not a time, so that what is found is the same on
 // any machine.
-function grade(args, env = {}, cwd = undefined) {
-  const search = ['--search-size', '4', '--search-time', '600'];
+function grade(args, env = {}, cwd = undefined, searchSize = 4) {
+  const search = ['--search-size', String(searchSize), '--search-time', '600'];
   const run = spawnSync(process.execPath, [join(page, 'grade.mjs'), ...args, '--no-sandbox', ...search], {
     cwd,
     encoding: 'utf8',
@@ -36,7 +44,7 @@ function grade(args, env = {}, cwd = undefined) {
 // A case written by grade.mjs read back: its keys (or values) and removals.
 function caseOf(program, text) {
   const lines = text.split('\n');
-  const count = Number(lines[0]);
+  const count = Math.max(0, Number(keyOf(lines[0])));
   const keys = lines.slice(1, 1 + count);
   const removals = program === 'avl-insert-remove' ? lines.slice(1 + count, -2) : [];
   return { keys, removals };
@@ -173,6 +181,105 @@ test("each student's fault found on the smallest case that shows it, and said in
   }
 });
 
+// The size of the smallest case on which a student with `fault` fails, found here by trying every
+// case in turn, in order of size (keys and removals together): the keys every sequence of 2, 4 …
+// 2k, a removal any of 1 … 2k + 1. A fault of the tree is seen in the listings, held against the
+// tree without a fault; any other, by running this program.
+function exhaustiveSmallest(program, fault, most = 6) {
+  const textFault = ['crlf', 'prompt misspelt', 'halves swapped'].includes(fault);
+  const listings = (f, c) => {
+    const { insert, remove, listing } = studentTree(f);
+    let tree = null;
+    for (const k of c.keys) {
+      tree = insert(tree, Number(k));
+    }
+    const seen = [listing(tree)];
+    for (const k of c.removals) {
+      tree = remove(tree, Number(k));
+      seen.push(listing(tree));
+    }
+    return seen.join('|');
+  };
+  const fails = (c) => {
+    if (!textFault) {
+      return listings(fault, c) !== listings('none', c);
+    }
+    const input = inputOf(program, c);
+    return Buffer.compare(studentOutput(program, input, fault), nativeOutput(program, input)) !== 0;
+  };
+  const every = (choices, length) =>
+    length === 0 ? [[]] : every(choices, length - 1).flatMap((rest) => choices.map((x) => [x, ...rest]));
+  for (let size = 0; size <= most; size++) {
+    for (let keys = size; keys >= 0; keys--) {
+      const removals = size - keys;
+      if (removals > 0 && program !== 'avl-insert-remove') {
+        continue;
+      }
+      const values = program === 'balanced-tree' ? ['a', 'b', 'c', ' '] : null;
+      const keyChoices = values ?? Array.from({ length: keys }, (_, i) => String(2 * (i + 1)));
+      const removalChoices = Array.from({ length: 2 * keys + 1 }, (_, i) => String(i + 1));
+      for (const k of every(keyChoices, keys)) {
+        for (const r of every(removalChoices, removals)) {
+          if (fails({ keys: k, removals: r })) {
+            return size;
+          }
+        }
+      }
+    }
+  }
+  return null;
+}
+
+test("over several seeds, each student's case of the size of the smallest there is, its keys small, its cause its fault", () => {
+  const folder = mkdtempSync(join(tmpdir(), 'grade-test-'));
+  const faulty = {
+    'avl-count': [
+      'never rotates',
+      'single for double',
+      'heights not updated',
+      'repeat as a node',
+      'count stays',
+      'crlf',
+      'prompt misspelt',
+    ],
+    'avl-insert-remove': ['successor', 'no rebalancing after removal', 'double on a tie', 'removal lowers count'],
+    'balanced-tree': ['halves swapped'],
+  };
+  for (const [program, faults] of Object.entries(faulty)) {
+    const smallest = faults.map((fault) => exhaustiveSmallest(program, fault));
+    const students = faults.map((fault) => studentProgram(folder, fault.replaceAll(' ', '-'), program, fault));
+    // Searched to size 2 alone: past it, the drawn case shrunk and the models' smallest cases.
+    for (const seed of [3, 11, 2027]) {
+      const out = join(folder, `${program}-${seed}`);
+      const run = grade(
+        [program, ...students, '--cases', '30', '--seed', String(seed), '--out', out],
+        {},
+        undefined,
+        2,
+      );
+      assert.equal(run.lines.length, faults.length, run.stderr);
+      faults.forEach((fault, i) => {
+        const name = fault.replaceAll(' ', '-');
+        const c = caseOf(program, readFileSync(join(out, `${name}.in`), 'utf8'));
+        assert.equal(c.keys.length + c.removals.length, smallest[i], `${fault}, seed ${seed}: ${JSON.stringify(c)}`);
+        if (program !== 'balanced-tree') {
+          const most = 2 * new Set(c.keys).size + 1;
+          assert.ok(
+            [...c.keys, ...c.removals].every((k) => /^\d+$/.test(k) && k >= 1 && k <= most),
+            `${fault}, seed ${seed}: ${JSON.stringify(c)}`,
+          );
+        }
+        const proven = / as an AVL (.+) does: it gives your output on all \d+ cases run$/.exec(run.lines[i]);
+        if (['crlf', 'prompt misspelt', 'removal lowers count'].includes(fault)) {
+          assert.equal(proven, null, run.lines[i]);
+        } else if (program !== 'balanced-tree') {
+          assert.ok(proven, run.lines[i]);
+        }
+      });
+    }
+  }
+});
+
 test('a program that hangs, one that writes without end, one that crashes, one that leaves at once: each said, and ended', () => {
   const folder = mkdtempSync(join(tmpdir(), 'grade-test-'));
   const students = ['hangs', 'endless', 'crashes', 'fails', 'leaves early'].map((f) =>
@@ -193,6 +300,65 @@ test('a program that hangs, one that writes without end, one that crashes, one t
   );
   assert.ok(Date.now() - started < 60000, 'a hanging program is not given every case');
   assert.deepEqual(running(folder), [], 'their processes ended');
+});
+
+test('a program that fails only now and then, one that hangs only on a large case, one that fails only where no drawn case goes; the grade counting that case', () => {
+  const folder = mkdtempSync(join(tmpdir(), 'grade-test-'));
+  const listed = 'lista(raiz, 0);';
+  // Wrong on the runs whose process number is odd; stuck past 150 keys; failing on 0 keys.
+  const flaky = classicStudent(join(folder, 'flaky'), {
+    fault: [listed, `{ extern int getpid(void); if (raiz && getpid() % 2) raiz->cont++; } ${listed}`],
+  });
+  const large = classicStudent(join(folder, 'large'), { fault: [listed, `if (n > 150) for (;;) {} ${listed}`] });
+  const zero = classicStudent(join(folder, 'zero'), {
+    fault: ['sscanf(linha, "%d", &n);', 'sscanf(linha, "%d", &n); if (n == 0) return 1;'],
+  });
+  const out = join(folder, 'out');
+  const args = ['avl-count', flaky, large, zero, '--cases', '20', '--seed', '5', '--time-limit', '0.5', '--out', out];
+  const run = grade([...args, '--csv']);
+  assert.equal(run.status, 1, run.stderr);
+  const [, ...rows] = run.stdout.split('\r\n').filter(Boolean);
+  // The case handed back is one it failed on, beside what it wrote there.
+  const expected = readFileSync(join(out, 'flaky.expected'));
+  assert.deepEqual(expected, Buffer.from(nativeOutput('avl-count', readFileSync(join(out, 'flaky.in')))));
+  assert.notDeepEqual(readFileSync(join(out, 'flaky.out')), expected, rows[0]);
+  // Stuck on the first large case: ended, no case after it run, the case kept large.
+  assert.match(rows[1], /^large,9,10,\S+,still running after 0\.5 s: ended$/);
+  assert.ok(Number(readFileSync(join(out, 'large.in'), 'utf8').split('\n')[0]) > 150);
+  assert.deepEqual(running(folder), [], 'its processes ended');
+  // Found by the search alone: the case that shows it counts as one more.
+  assert.match(rows[2], /^zero,20,21,\S+zero\.in,ended with status 1$/);
+  assert.equal(readFileSync(join(out, 'zero.in'), 'utf8'), '0\n');
+  const vpl = grade(['avl-count', zero, '--cases', '20', '--seed', '5', '--out', out, '--vpl'], {
+    VPL_GRADEMIN: '2',
+    VPL_GRADEMAX: '7',
+  });
+  assert.equal(vpl.lines.at(-1), `Grade :=>> ${Math.round((2 + (5 * 20) / 21) * 100) / 100}`);
+});
+
+test('the cases drawn hold what they promise, whatever the seed', async () => {
+  const { casesFor } = await import(pathToFileURL(join(page, 'grade/cases.mjs')).href);
+  for (const seed of [1, 8, 2027]) {
+    const avl = casesFor('avl-insert-remove', 100, seed).filter((c) => !c.kind.startsWith('reading'));
+    const removedTwice = avl.some((c) => c.removals.some((r, i) => c.removals.indexOf(r) < i));
+    const emptied = avl.some((c) => new Set(c.removals).size === new Set(c.keys).size && c.keys.length > 1);
+    const absent = avl.some((c) => c.removals.some((r) => !c.keys.includes(r)));
+    const extremes = avl.some((c) => c.keys.includes('-2147483648') && c.keys.includes('2147483647'));
+    const large = avl.filter((c) => c.keys.length >= 200).length;
+    assert.deepEqual(
+      [removedTwice, emptied, absent, extremes, large >= 5],
+      [true, true, true, true, true],
+      `seed ${seed}`,
+    );
+    // Every size from 1 to 40 (a case with an empty value line holds one line more).
+    const sizes = new Set(casesFor('balanced-tree', 100, seed).map((c) => c.keys.length));
+    assert.deepEqual(
+      Array.from({ length: 40 }, (_, i) => i + 1).filter((n) => !sizes.has(n)),
+      [],
+      `seed ${seed}`,
+    );
+    assert.ok(Math.max(...sizes) <= 41, `seed ${seed}`);
+  }
 });
 
 test("the table, VPL's evaluation, and the statuses", () => {

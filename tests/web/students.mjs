@@ -141,7 +141,7 @@ function balancedListing(values, swapped) {
 
 // A key line read as C reads one with a care for every bit: blanks skipped, a sign, digits, the
 // low 32 bits kept.
-function keyOf(line) {
+export function keyOf(line) {
   const m = /^[\t\n\v\f\r ]*([+-]?)(\d*)/.exec(line);
   const value = BigInt.asIntN(32, BigInt(m[2] || '0'));
   return Number(BigInt.asIntN(32, m[1] === '-' ? -value : value));

@@ -70,7 +70,9 @@ export function casesFor(program, count, seed) {
   const cases = [];
   if (program === 'balanced-tree') {
     for (let i = 0; i < count; i++) {
-      const size = 1 + (i % 40);
+      // Every size from 1 to 40 in turn, each round one on from the last, so that the sizes the
+      // lines written another way take (every tenth) are drawn plainly in the next.
+      const size = 1 + ((i + Math.floor(i / 40)) % 40);
       const kind = ['distinct', 'repeats', 'blank', 'letters'][Math.floor(i / 40) % 4];
       const pick =
         kind === 'distinct'

@@ -82,3 +82,23 @@ export function modelOutput(kind, fault, ours, input) {
   }
   return text;
 }
+
+// The trees case `c` (plain keys) makes in the model of `fault` ('none' for this program's), as
+// text: the tree after the keys, then after each removal whether the key was there and the tree.
+// Two models that give one text write one output on the case.
+export function treesOf(fault, c) {
+  const tree = faultyAvl(fault);
+  for (const key of c.keys) {
+    tree.insert(keyOf(key));
+  }
+  const nodes = () =>
+    tree
+      .nodes()
+      .map((n) => `${n.depth}:${n.key}:${n.count}`)
+      .join(' ');
+  const trees = [nodes()];
+  for (const key of c.removals) {
+    trees.push(`${tree.remove(keyOf(key))} ${nodes()}`);
+  }
+  return trees.join('\n');
+}

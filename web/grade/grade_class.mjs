@@ -2,8 +2,9 @@
 // A class graded: each student's program run on the cases drawn (cases.mjs), then on the smallest
 // cases first (smallest.mjs), each run held against this program's output (compare.js) and against
 // every fault's model (fault_models.mjs); the first failing case shrunk while it fails
-// (shrink.mjs) and renumbered where no smallest case failed, run once more as written, and written
-// to the results' folder beside both outputs. The students in parallel, as many at a time as the
+// (shrink.mjs), written plainly and renumbered where no smallest case failed, then held against the models' own
+// smallest failing cases, run once more as written, and written to the results' folder beside
+// both outputs. The students in parallel, as many at a time as the
 // machine has processors.
 import { rmSync, writeFileSync } from 'node:fs';
 import { availableParallelism } from 'node:os';
@@ -11,7 +12,7 @@ import { join } from 'node:path';
 import { compareOutputs, sayComparison } from '../compare/compare.js';
 import { casesFor, inputOf } from './cases.mjs';
 import { shrink } from './shrink.mjs';
-import { casesOfSize, renumbered } from './smallest.mjs';
+import { casesOfSize, modelCases, modelSizeLimit, plainlyWritten, renumbered } from './smallest.mjs';
 import { runStudent } from './run_student.mjs';
 import { faultsOf, modelOutput } from './fault_models.mjs';
 
@@ -33,6 +34,7 @@ export async function gradeClass(setting) {
     }
     return ready.models.get(fault);
   };
+  const sizeOf = (c) => c.keys.length + c.removals.length;
   let serial = 0;
   // Case `c` made ready to run: its input (text and bytes), written to a file of its own, and this
   // program's output on it.
@@ -135,21 +137,26 @@ export async function gradeClass(setting) {
   };
 
   // The first of the smallest cases that `executable` fails, tried in order of size for at most
-  // --search-time seconds, and up to --search-size: a case of the smallest size that fails, or null.
+  // --search-time seconds, and up to --search-size: { found, searched }, `found` a case of the
+  // smallest size that fails or null, `searched` the largest size whose every case passed.
   async function smallestFailing(executable, held) {
     const until = Date.now() + options.searchTime * 1000;
-    for (let i = 0; Date.now() < until; i++) {
+    let size = 0;
+    for (let i = 0; ; i++) {
       const ready = await smallestAt(i);
       if (ready === null) {
-        return null;
+        return { found: null, searched: options.searchSize };
+      }
+      size = sizeOf(ready.c);
+      if (Date.now() >= until) {
+        return { found: null, searched: size - 1 };
       }
       const tried = await tryCase(executable, ready);
       held(ready, tried);
       if (!tried.passed) {
-        return { c: ready.c, tried };
+        return { found: { c: ready.c, tried }, searched: size - 1 };
       }
     }
-    return null;
   }
 
   // A student graded: every case in turn; then the smallest cases first, for a case of the
@@ -192,7 +199,8 @@ export async function gradeClass(setting) {
         break;
       }
     }
-    const small = failing?.tried.way === 'time' ? null : await smallestFailing(executable, held);
+    const search = failing?.tried.way === 'time' ? null : await smallestFailing(executable, held);
+    const small = search?.found ?? null;
     // A fault the drawn cases missed: the case that shows it counts as one.
     const extra = small && !failing ? 1 : 0;
     run += extra;
@@ -218,10 +226,32 @@ export async function gradeClass(setting) {
       : await shrink(failing.c, async (candidate) => (await wayOn(candidate)) !== null, {
           tries: way === 'time' || way === 'output' ? 12 : 4000,
         });
-    // Small numbers, while it fails as it did: a fault tied to the values keeps them.
+    // Plain numbers, then small ones, while it fails as it did: a fault tied to the way a line is
+    // written, or to the values, keeps them.
+    const plain = small || kind === 'balanced' ? null : plainlyWritten(smallest);
+    if (plain && (await wayOn(plain)) === (await wayOn(smallest))) {
+      smallest = plain;
+    }
     const renamed = small ? null : renumbered(smallest);
     if (renamed && (await wayOn(renamed)) === (await wayOn(smallest))) {
       smallest = renamed;
+    }
+    // Past the sizes searched, the models' first failing case of each size, smallest first, those
+    // of the faults still like this program's first: a program that is one of the models fails on
+    // its smallest case, which shrinking from a large one seldom reaches.
+    if (search && !small && way !== 'time' && way !== 'output') {
+      const limit = Math.min(sizeOf(smallest) - 1, modelSizeLimit);
+      sizes: for (let size = search.searched + 1; size <= limit; size++) {
+        const tries = [...modelCases(program, size)].sort(
+          (a, b) => Number(alive.has(b.fault)) - Number(alive.has(a.fault)),
+        );
+        for (const { c } of tries) {
+          if ((await wayOn(c)) !== null) {
+            smallest = c;
+            break sizes;
+          }
+        }
+      }
     }
     // Run once more as written: a program that fails only now and then keeps the case it failed.
     const last = await tryCandidate(executable, smallest);

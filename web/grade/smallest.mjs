@@ -6,7 +6,12 @@
 // written 2, 4, 6 … so that a removal of a key that is not there falls between them (1, 3, 5 …);
 // a removal takes any key present or absent. For balanced-tree, whose shape is its size alone, a
 // size's values are distinct letters, then a blank among them, then one letter repeated. And the
-// keys of a case found another way renumbered the same way, smallest first (renumbered).
+// keys of a case found another way renumbered the same way, smallest first (renumbered). And
+// past the sizes a search runs, the first case of each size on which a fault's model makes
+// other trees than this program's (modelCases): found without running a program, tried first.
+import { avlFaults } from '../compare/fault_models.js';
+import { keyOf } from '../dialogue/keys.js';
+import { treesOf } from './fault_models.mjs';
 
 // Every sequence of `length` values over 1..m that uses each of 1..m, for every m: the weak orders,
 // fewest distinct values first.
@@ -81,6 +86,14 @@ export function* casesOfSize(program, size) {
   }
 }
 
+// `c`, a case of the AVL programs, with its count, keys and removals written as plain numbers, as
+// the programs read them: null when it is so already.
+export function plainlyWritten(c) {
+  const plain = { kind: c.kind, keys: c.keys.map(keyOf), removals: c.removals.map(keyOf) };
+  const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+  return c.countForm === undefined && same(plain.keys, c.keys) && same(plain.removals, c.removals) ? null : plain;
+}
+
 // `c` with its keys renumbered in the same canonical form, keeping their order (and a removal's
 // place among them): null when it has keys that are not plain 32-bit numbers, or is so already.
 export function renumbered(c) {
@@ -100,4 +113,36 @@ export function renumbered(c) {
   return again.keys.every((k, i) => k === c.keys[i]) && again.removals.every((r, i) => r === c.removals[i])
     ? null
     : again;
+}
+
+// The models' first cases of `size` made once for the process: the largest size the programs
+// of a class need is small, and each size costs ten times the one before (size 6, 0.1 s).
+const modelsFirst = new Map();
+export const modelSizeLimit = 7;
+
+// For each fault of the AVL programs' models that shows on a case of `size`, the first such case
+// in canonical order: [{ fault, c }]. None for balanced-tree, whose every size the search runs.
+export function modelCases(program, size) {
+  if (program === 'balanced-tree' || size > modelSizeLimit) {
+    return [];
+  }
+  const key = `${program} ${size}`;
+  if (!modelsFirst.has(key)) {
+    const left = new Set(avlFaults);
+    const found = [];
+    for (const c of casesOfSize(program, size)) {
+      if (left.size === 0) {
+        break;
+      }
+      const ours = treesOf('none', c);
+      for (const fault of left) {
+        if (treesOf(fault, c) !== ours) {
+          found.push({ fault, c });
+          left.delete(fault);
+        }
+      }
+    }
+    modelsFirst.set(key, found);
+  }
+  return modelsFirst.get(key);
 }
