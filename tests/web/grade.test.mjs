@@ -64,6 +64,22 @@ function wayOn(student, program, input) {
   return r.identical ? 'passes' : `${r.part?.kind} after ${r.part?.after} ${r.trees?.verdict}`;
 }
 
+// The cause named: the fault whose model gives the student's output on every case run, or none
+// (the student that lowers a count also lowers the predecessor's when it moves it: no one fault
+// known gives that); a layout or a prompt claims no cause.
+const causes = {
+  'never rotates': 'an AVL that never rotates',
+  'single for double': 'an AVL that makes a single rotation where a double one is due',
+  'heights not updated': 'an AVL that leaves the heights as they were after a rotation',
+  'repeat as a node': 'an AVL that stores a repeated key as a node of its own',
+  'count stays': 'an AVL whose count does not rise',
+  successor: 'an AVL that takes the successor',
+  'no rebalancing after removal': 'an AVL that does not rebalance after a removal',
+  'double on a tie': 'an AVL that makes a double rotation where the child is even',
+  'removal lowers count': 'unproven',
+  'halves swapped': 'a tree with the larger half on the right',
+};
+
 test("each student's fault found on the smallest case that shows it, and said in the algorithm's terms", () => {
   const folder = mkdtempSync(join(tmpdir(), 'grade-test-'));
   const out = join(folder, 'out');
@@ -99,21 +115,6 @@ test("each student's fault found on the smallest case that shows it, and said in
     ],
     ['balanced-tree', 'none', null],
   ];
-  // The cause named: the fault whose model gives the student's output on every case run, or none
-  // (the student that lowers a count also lowers the predecessor's when it moves it: no one fault
-  // known gives that); a layout or a prompt claims no cause.
-  const causes = {
-    'never rotates': 'an AVL that never rotates',
-    'single for double': 'an AVL that makes a single rotation where a double one is due',
-    'heights not updated': 'an AVL that leaves the heights as they were after a rotation',
-    'repeat as a node': 'an AVL that stores a repeated key as a node of its own',
-    'count stays': 'an AVL whose count does not rise',
-    successor: 'an AVL that takes the successor',
-    'no rebalancing after removal': 'an AVL that does not rebalance after a removal',
-    'double on a tie': 'an AVL that makes a double rotation where the child is even',
-    'removal lowers count': 'unproven',
-    'halves swapped': 'a tree with the larger half on the right',
-  };
   for (const program of Object.keys(programs)) {
     const mine = cases.filter((c) => c[0] === program);
     const students = mine.map(([, fault]) =>
@@ -269,12 +270,8 @@ test("over several seeds, each student's case of the size of the smallest there 
             `${fault}, seed ${seed}: ${JSON.stringify(c)}`,
           );
         }
-        const proven = / as an AVL (.+) does: it gives your output on all \d+ cases run$/.exec(run.lines[i]);
-        if (['crlf', 'prompt misspelt', 'removal lowers count'].includes(fault)) {
-          assert.equal(proven, null, run.lines[i]);
-        } else if (program !== 'balanced-tree') {
-          assert.ok(proven, run.lines[i]);
-        }
+        const proven = / as (.+) does: it gives your output on all \d+ cases run$/.exec(run.lines[i]);
+        assert.equal(proven?.[1], causes[fault] === 'unproven' ? undefined : causes[fault], run.lines[i]);
       });
     }
   }
