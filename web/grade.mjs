@@ -2,7 +2,7 @@
 //
 //   node build/web/grade.mjs PROGRAM STUDENT... [--out DIR] [--cases N] [--seed S] [--time-limit SECONDS]
 //                            [--search-time SECONDS] [--search-size N] [--memory-limit MB] [--csv] [--vpl]
-//                            [--no-sandbox]
+//                            [--no-sandbox] [--report DIR] [--page URL]
 //   node build/web/grade.mjs PROGRAM --export-vpl-cases N [--vpl-time SECONDS] [--seed S] [--out DIR]
 //
 // runs each STUDENT (the path of a student's executable) in a sandbox of its own
@@ -12,11 +12,22 @@
 // with this program's output (NAME.expected) and theirs (NAME.out) beside it, NAME the end of the
 // student's path that tells it from the others (grade/names.mjs). A line a student, in the order
 // given; --csv a table, --vpl the evaluation of one submission as Moodle's Virtual Programming Lab
-// reads it, --export-vpl-cases the cases for VPL's own evaluator (grade/vpl.mjs). Status 0 when
+// reads it, --export-vpl-cases the cases for VPL's own evaluator (grade/vpl.mjs); --report DIR
+// the class as pages (grade/report.mjs), each failing case a link into the page (URL, else the
+// one file, copied beside the report), the link in the lines too when --page is given. Status 0 when
 // all pass, 1 when one fails, 2 for a usage error (grade/command_line.mjs), 3 when no sandbox can
 // be made, 4 when the results cannot be written; with --vpl, 0 once a grade is written. Stopped,
 // it ends every run and leaves nothing behind.
-import { accessSync, constants, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  accessSync,
+  constants,
+  copyFileSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  rmSync,
+  writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -29,6 +40,8 @@ import { readCommandLine, UsageError } from './grade/command_line.mjs';
 import { gradeClass } from './grade/grade_class.mjs';
 import { endAllRuns } from './grade/run_student.mjs';
 import { namesFor } from './grade/names.mjs';
+import { reportFiles } from './grade/report.mjs';
+import { linkFragment } from './dialogue/link.js';
 import { sandboxFor, unsandboxed } from './grade/sandbox.mjs';
 import { vplBudget, vplCaseFile, vplEvaluation, visibleScript } from './grade/vpl.mjs';
 
@@ -56,12 +69,14 @@ const kind = programs[program];
 const seed = options.seed ?? Math.floor(Math.random() * 1e9);
 const out = options.out ?? (options.exportVpl !== null ? '.' : `grade-${program}`);
 
-// The results' folder made, or refused, before anything runs.
-try {
-  mkdirSync(out, { recursive: true });
-  accessSync(out, constants.W_OK);
-} catch (error) {
-  stop(w.unwritable(out, error.code ?? error.message), status.unwritable);
+// The results' folders made, or refused, before anything runs.
+for (const folder of [out, options.report].filter((f) => f !== null)) {
+  try {
+    mkdirSync(folder, { recursive: true });
+    accessSync(folder, constants.W_OK);
+  } catch (error) {
+    stop(w.unwritable(folder, error.code ?? error.message), status.unwritable);
+  }
 }
 const write = (file, data) => {
   try {
@@ -139,7 +154,34 @@ const results = await gradeClass({
 });
 
 const size = (c) => w.size(kind, c.keys.length, c.removals.length);
-const lineOf = (r) => (r.file ? w.failed(r.name, r.file, size(r.smallest), r.said) : w.passed(r.name, r.passed));
+// The page stepping through a student's smallest case, where --page names it.
+const linkOf = (r) => {
+  const fragment =
+    options.page && r.file ? linkFragment(program, new TextEncoder().encode(inputOf(program, r.smallest))) : null;
+  return fragment === null ? null : `${options.page}#${fragment}`;
+};
+const said = (r) => (linkOf(r) ? `${r.said}; ${w.stepLink(linkOf(r))}` : r.said);
+const lineOf = (r) => (r.file ? w.failed(r.name, r.file, size(r.smallest), said(r)) : w.passed(r.name, r.passed));
+if (options.report) {
+  const started = performance.now();
+  const files = reportFiles({ program, kind, results, cases: options.cases, seed, words, page: options.page });
+  for (const [name, html] of Object.entries(files)) {
+    write(join(options.report, name), html);
+  }
+  if (!options.page) {
+    try {
+      copyFileSync(
+        join(dirname(fileURLToPath(import.meta.url)), 'balanced-trees.html'),
+        join(options.report, 'balanced-trees.html'),
+      );
+    } catch (error) {
+      stop(w.unwritable(join(options.report, 'balanced-trees.html'), error.code ?? error.message), status.unwritable);
+    }
+  }
+  const bytes = Object.values(files).reduce((sum, html) => sum + Buffer.byteLength(html), 0);
+  const seconds = (performance.now() - started) / 1000;
+  process.stderr.write(`${w.reportWritten(join(options.report, 'index.html'), results.length, bytes, seconds)}\n`);
+}
 process.stdout.on('error', (error) => {
   if (error.code !== 'EPIPE') {
     stop(w.unwritable('-', error.code ?? error.message), status.unwritable);
@@ -149,7 +191,7 @@ if (options.vpl) {
   // One submission: what failed, the case as typed and the first line where the outputs differ.
   const [r] = results;
   // The case itself, not a file the student never sees in VPL.
-  const comments = [r.file ? w.failedOn(r.name, size(r.smallest), r.said) : w.passed(r.name, r.passed)];
+  const comments = [r.file ? w.failedOn(r.name, size(r.smallest), said(r)) : w.passed(r.name, r.passed)];
   if (r.file) {
     comments.push(w.vplInput, ...inputOf(program, r.smallest).slice(0, -1).split('\n').map(w.vplTyped));
     const found = r.found.result;
@@ -165,9 +207,12 @@ if (options.vpl) {
   process.exitCode = 0;
 } else {
   if (options.csv) {
-    process.stdout.write(csvRow(w.csvHeader));
+    // A column for the page's links where --page names it.
+    const linked = options.page !== null;
+    process.stdout.write(csvRow([...w.csvHeader, ...(linked ? [w.csvLink] : [])]));
     for (const r of results) {
-      process.stdout.write(csvRow([r.name, String(r.passed), String(r.run), r.file ?? '', r.said ?? '']));
+      const row = [r.name, String(r.passed), String(r.run), r.file ?? '', r.said ?? ''];
+      process.stdout.write(csvRow([...row, ...(linked ? [linkOf(r) ?? ''] : [])]));
     }
   } else {
     for (const r of results) {

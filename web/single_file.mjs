@@ -1,7 +1,8 @@
 // Makes the page as one HTML file, SITE/balanced-trees.html, from the page assembled in SITE: the
 // modules and xterm.js bundled into one inline module by esbuild (and the comparison's worker into
 // a block of its own), the stylesheets into one inline style sheet, the three programs embedded as
-// base64 blocks that the page compiles from their bytes, and xterm.js's licence kept in a comment. The file fetches nothing, so it opens by a
+// base64 blocks that the page compiles from their bytes, and xterm.js's licence kept in a comment;
+// and the grading report's script (grade/report_script.js). The file fetches nothing, so it opens by a
 // double-click (file://), without a network, from any server and under any path.
 //
 //   node web/single_file.mjs SITE web/programs.json
@@ -22,6 +23,11 @@ const workerScript = await bundled({
   format: 'iife',
   target: 'es2022',
 });
+// The grading report's script, bundled apart for report.mjs to write into each report it makes.
+writeFileSync(
+  join(site, 'grade', 'report_script.js'),
+  await bundled({ entryPoints: [join(site, 'grade', 'report_page.js')], format: 'iife', target: 'es2022' }),
+);
 const style = await bundled({
   stdin: { contents: '@import "./xterm/xterm.css";\n@import "./page.css";\n', resolveDir: site, loader: 'css' },
 });

@@ -266,14 +266,51 @@ const en = {
     summary: (count, differing) =>
       `${count} output${count === 1 ? '' : 's'}: ${count - differing} identical, ${differing} differ${differing === 1 ? 's' : ''}.`,
   },
+  report: {
+    title: (program) => `${program}: the class graded`,
+    drawn: (count, seed) =>
+      `${count} case${count === 1 ? '' : 's'} a student, drawn from seed ${seed}, then the smallest cases first.`,
+    tableCaption: 'The class. A column’s button sorts the table by it; pressed again, the other way.',
+    columns: ['Student', 'Cases passed', 'Grade (of 10)', 'Fault', 'Smallest failing case'],
+    passedOf: (passed, run) => `${passed} of ${run}`,
+    notNamed: 'not named',
+    none: '—',
+    faultNames: (faults) =>
+      list(
+        faults.map((f) => faultNames.en[f]),
+        'or',
+      ),
+    typed: 'The case, a line each as typed',
+    enter: '(Enter)',
+    keys: (kind) => (kind === 'balanced' ? 'Values' : 'Keys'),
+    removals: 'Removals',
+    noneGiven: 'none',
+    ours: 'This program',
+    theirs: (name) => `${name}’s`,
+    oursWrites: 'This program writes',
+    theirsWrites: (name) => `${name}’s program writes`,
+    where: (where) => `Where they first differ: ${where}.`,
+    stepThrough: 'Step through this case in the page',
+    stepNote: (where) => `: it runs this program on the case, a tree a step; the student’s differs at ${where}.`,
+    drawing: (who, title) => `${who}: ${title}`,
+    legend:
+      'Marked: orange, the root; in this program’s tree, red dashed, a node the student’s lacks; in the ' +
+      'student’s, green, a node too many; green in both, a count that differs; dashed violet, a node in ' +
+      'another place; red, where the tree leans too far. Beside each node, its balance factor = height of ' +
+      'its right subtree − height of its left.',
+    legendBalanced: 'Marked: orange, the root; green, a value that differs; dashed violet, a value in another place.',
+    zoomOf: (who) => `Size of the drawing: ${who}`,
+    allPassed: 'Every student passed every case.',
+  },
   grade: {
     usage:
-      'usage: node grade.mjs PROGRAM STUDENT... [--out DIR] [--cases N] [--seed S] [--time-limit SECONDS] [--search-time SECONDS] [--search-size N] [--memory-limit MB] [--csv] [--vpl] [--no-sandbox] | node grade.mjs PROGRAM --export-vpl-cases N [--vpl-time SECONDS] [--seed S] [--out DIR]',
+      'usage: node grade.mjs PROGRAM STUDENT... [--out DIR] [--cases N] [--seed S] [--time-limit SECONDS] [--search-time SECONDS] [--search-size N] [--memory-limit MB] [--csv] [--vpl] [--no-sandbox] [--report DIR] [--page URL] | node grade.mjs PROGRAM --export-vpl-cases N [--vpl-time SECONDS] [--seed S] [--out DIR]',
     unknownProgram: (name, known) => `${name} is not one of the programs: ${known.join(', ')}`,
     notExecutable: (path) => `${path} is not a program that can be run (an executable file)`,
     sameFile: (a, b) => `${a} and ${b} are one file: each student once`,
     vplOne: (count) => `--vpl grades one submission, and ${count} were given`,
     badNumber: (flag, text) => `${flag} takes a number, not "${text}"`,
+    badPage: (text) => `--page takes the page's address (http://, https:// or a path, without #), not "${text}"`,
     unwritable: (file, why) => `${file}: the results cannot be written there (${why})`,
     noSandbox: (why) =>
       why === 'bwrap' || why === 'prlimit'
@@ -303,6 +340,10 @@ const en = {
     status: (status, errors) =>
       `ended with status ${status}${errors.trim() ? `: ${errors.trim().split('\n')[0]}` : ''}`,
     csvHeader: ['program', 'cases passed', 'cases run', 'smallest failing case', 'verdict'],
+    csvLink: 'step by step',
+    stepLink: (url) => `step by step: ${url}`,
+    reportWritten: (file, count, bytes, seconds) =>
+      `${file}: the class's report, ${count} student${count === 1 ? '' : 's'}, ${Math.ceil(bytes / 1024)} KB, written in ${seconds.toFixed(2)} s`,
     vplCase: (n, kind, what, size, visible) =>
       `${n}: ${what}, ${size} ${kind === 'balanced' ? (size === 1 ? 'value' : 'values') : size === 1 ? 'key' : 'keys'}${visible ? ', its output through vpl_visible.sh: a CR shown as \\r, the end as [fim]' : ''}`,
     vplTooMany: (count, seconds) =>
@@ -699,14 +740,51 @@ const ptBR = {
     summary: (count, differing) =>
       `${count} saída${count === 1 ? '' : 's'}: ${count - differing} idêntica${count - differing === 1 ? '' : 's'}, ${differing} difere${differing === 1 ? '' : 'm'}.`,
   },
+  report: {
+    title: (program) => `${program}: a turma avaliada`,
+    drawn: (count, seed) =>
+      `${count} caso${count === 1 ? '' : 's'} por aluno, sorteados da semente ${seed}, e depois os menores casos primeiro.`,
+    tableCaption: 'A turma. O botão de uma coluna ordena a tabela por ela; de novo, na ordem inversa.',
+    columns: ['Aluno', 'Casos em que passou', 'Nota (de 10)', 'Falha', 'Menor caso que falha'],
+    passedOf: (passed, run) => `${passed} de ${run}`,
+    notNamed: 'não nomeada',
+    none: '—',
+    faultNames: (faults) =>
+      list(
+        faults.map((f) => faultNames.ptBR[f]),
+        'ou',
+      ),
+    typed: 'O caso, uma linha de cada vez, como digitado',
+    enter: '(Enter)',
+    keys: (kind) => (kind === 'balanced' ? 'Valores' : 'Chaves'),
+    removals: 'Remoções',
+    noneGiven: 'nenhuma',
+    ours: 'Este programa',
+    theirs: (name) => `O de ${name}`,
+    oursWrites: 'Este programa escreve',
+    theirsWrites: (name) => `O programa de ${name} escreve`,
+    where: (where) => `Onde primeiro diferem: ${where}.`,
+    stepThrough: 'Percorrer este caso na página',
+    stepNote: (where) => `: ela roda este programa no caso, uma árvore a cada passo; a do aluno difere ${contracted(where)}.`,
+    drawing: (who, title) => `${who}: ${title}`,
+    legend:
+      'Marcas: laranja, a raiz; na árvore deste programa, vermelho tracejado, um nó que falta na do aluno; ' +
+      'na do aluno, verde, um nó a mais; verde nas duas, uma contagem que difere; violeta tracejado, um nó ' +
+      'em outro lugar; vermelho, onde a árvore pende demais. Ao lado de cada nó, o seu fator de balanceamento = ' +
+      'altura da subárvore direita − altura da esquerda.',
+    legendBalanced: 'Marcas: laranja, a raiz; verde, um valor que difere; violeta tracejado, um valor em outro lugar.',
+    zoomOf: (who) => `Tamanho do desenho: ${who}`,
+    allPassed: 'Todos os alunos passaram em todos os casos.',
+  },
   grade: {
     usage:
-      'uso: node grade.mjs PROGRAMA ALUNO... [--out PASTA] [--cases N] [--seed S] [--time-limit SEGUNDOS] [--search-time SEGUNDOS] [--search-size N] [--memory-limit MB] [--csv] [--vpl] [--no-sandbox] | node grade.mjs PROGRAMA --export-vpl-cases N [--vpl-time SEGUNDOS] [--seed S] [--out PASTA]',
+      'uso: node grade.mjs PROGRAMA ALUNO... [--out PASTA] [--cases N] [--seed S] [--time-limit SEGUNDOS] [--search-time SEGUNDOS] [--search-size N] [--memory-limit MB] [--csv] [--vpl] [--no-sandbox] [--report DIR] [--page URL] | node grade.mjs PROGRAMA --export-vpl-cases N [--vpl-time SEGUNDOS] [--seed S] [--out PASTA]',
     unknownProgram: (name, known) => `${name} não é um dos programas: ${known.join(', ')}`,
     notExecutable: (path) => `${path} não é um programa que se possa executar (um arquivo executável)`,
     sameFile: (a, b) => `${a} e ${b} são um só arquivo: cada aluno uma vez`,
     vplOne: (count) => `--vpl avalia uma só submissão, e foram dadas ${count}`,
     badNumber: (flag, text) => `${flag} pede um número, não "${text}"`,
+    badPage: (text) => `--page pede o endereço da página (http://, https:// ou um caminho, sem #), não "${text}"`,
     unwritable: (file, why) => `${file}: os resultados não podem ser escritos aí (${why})`,
     noSandbox: (why) =>
       why === 'bwrap' || why === 'prlimit'
@@ -738,6 +816,10 @@ const ptBR = {
     status: (status, errors) =>
       `terminou com status ${status}${errors.trim() ? `: ${errors.trim().split('\n')[0]}` : ''}`,
     csvHeader: ['programa', 'casos certos', 'casos rodados', 'menor caso que falha', 'veredito'],
+    csvLink: 'passo a passo',
+    stepLink: (url) => `passo a passo: ${url}`,
+    reportWritten: (file, count, bytes, seconds) =>
+      `${file}: o relatório da turma, ${count} aluno${count === 1 ? '' : 's'}, ${Math.ceil(bytes / 1024)} KB, escrito em ${seconds.toFixed(2).replace('.', ',')} s`,
     vplCase: (n, kind, what, size, visible) =>
       `${n}: ${what}, ${size} ${kind === 'balanced' ? (size === 1 ? 'valor' : 'valores') : size === 1 ? 'chave' : 'chaves'}${visible ? ', a saída por vpl_visible.sh: um CR mostrado como \\r, o fim como [fim]' : ''}`,
     vplTooMany: (count, seconds) =>

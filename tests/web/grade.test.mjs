@@ -5,7 +5,7 @@
 // ended; the table, VPL's evaluation and the statuses. Run after the web and test builds.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { existsSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdtempSync, readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { test } from 'node:test';
 import { dirname, join } from 'node:path';
@@ -515,4 +515,50 @@ test('the ways a line is read: each in every run of 100 whatever the seed, and a
   );
   const [, key] = readFileSync(join(folder, 'out', 'atoi.in'), 'utf8').split('\n');
   assert.ok(BigInt(key) >= 2n ** 64n, key);
+});
+
+test("the report's files, and the page's link in the line, the table and VPL's comment where --page names it", () => {
+  const folder = mkdtempSync(join(tmpdir(), 'grade-test-'));
+  const bad = studentProgram(folder, 'bad', 'avl-count', 'count stays');
+  const good = studentProgram(folder, 'good', 'avl-count', 'none');
+  const report = join(folder, 'report');
+  const args = ['avl-count', bad, good, '--cases', '5', '--seed', '2', '--out', join(folder, 'out')];
+  const run = grade([...args, '--report', report]);
+  assert.equal(run.status, 1);
+  // The class, the one who failed on a page of their own, and the page the links open beside them.
+  assert.deepEqual(readdirSync(report).sort(), ['bad.html', 'balanced-trees.html', 'index.html']);
+  const index = readFileSync(join(report, 'index.html'), 'utf8');
+  const link = /href="(balanced-trees\.html#program=avl-count&amp;input=[^"]+)"/.exec(index)?.[1].replace('&amp;', '&');
+  assert.ok(link, 'a link into the page beside the report');
+  const fragment = link.slice(link.indexOf('#') + 1);
+  assert.equal(
+    decodeURIComponent(fragment.replace(/^program=avl-count&input=/, '')),
+    readFileSync(join(folder, 'out', 'bad.in'), 'utf8'),
+  );
+  assert.ok(!run.stdout.includes('step by step'), 'no link in the lines without --page');
+  // With --page, the same link in the line, the table and VPL's comment.
+  const page = 'https://curso.example.br/arvores/balanced-trees.html';
+  const lines = grade([...args, '--page', page]);
+  assert.ok(lines.lines[0].endsWith(`; step by step: ${page}#${fragment}`), lines.lines[0]);
+  const csv = grade([...args, '--page', page, '--csv']);
+  assert.match(csv.stdout.split('\r\n')[0], /,step by step$/);
+  assert.ok(csv.stdout.split('\r\n')[1].endsWith(`,${page}#${fragment}`), csv.stdout);
+  const vpl = grade([
+    'avl-count',
+    bad,
+    '--cases',
+    '5',
+    '--seed',
+    '2',
+    '--out',
+    join(folder, 'out'),
+    '--vpl',
+    '--page',
+    page,
+  ]);
+  assert.ok(vpl.lines[0].endsWith(`; step by step: ${page}#${fragment}`), vpl.lines[0]);
+  // An address that is not a page's: refused, not written into pages handed to students.
+  for (const wrong of ['javascript:alert(1)', 'data:text/html,x', `${page}#x`]) {
+    assert.equal(grade([...args, '--page', wrong]).status, 2, wrong);
+  }
 });

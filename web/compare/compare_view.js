@@ -13,7 +13,7 @@ import { TreeZoom, bringIntoView, roomOf } from '../steps/tree_zoom.js';
 import { programs } from '../dialogue/programs.js';
 import { outputOf } from '../run/replay.js';
 import { onFilesDropped } from '../browser/file_drop.js';
-import { placesOf } from './balanced_verdict.js';
+import { treeIds, treeMarks } from './tree_marks.js';
 
 // What the drawing of a tree (`nodes`) writes beside each node for a verdict (compare.js): its
 // balance factor, signed, where the tree is out of balance; else nothing (null).
@@ -181,7 +181,7 @@ export class CompareView {
     // Where their tree is out of balance, each node's balance factor beside it, in both drawings.
     const factors = (nodes) => factorsBeside(t.verdict, nodes);
     // A balanced tree's values repeat: its nodes are named, and marked, by their places.
-    const ids = (nodes) => (kind === 'balanced' ? placesOf(nodes) : nodes.map((n) => n.key));
+    const ids = (nodes) => treeIds(nodes, kind);
     // Each drawing sized to its box as the steps' drawing is (whole where its labels keep 12 px,
     // else at its own size, then as the reader zooms it), the node the verdict names, or the first
     // marked, in view.
@@ -208,12 +208,10 @@ export class CompareView {
       bringIntoView(element, layout, zoom.scale, new Set([named ?? [...marks.keys()][0]]));
       svg.style.visibility = '';
     };
-    const marked = (names) => new Map(Object.entries(names).flatMap(([mark, keys]) => keys.map((k) => [k, [mark]])));
-    const leaning =
-      t.detail?.factor !== undefined ? [t.detail.key] : t.detail?.place !== undefined ? [t.detail.place] : [];
-    const named = t.detail?.place ?? t.detail?.key ?? null;
-    await draw('ours', t.ours, marked({ gone: t.missing, raised: t.counts, moved: t.placed }));
-    await draw('theirs', t.theirs, marked({ new: t.extra, raised: t.counts, moved: t.placed, pivot: leaning }));
+    const marks = treeMarks(t);
+    const named = marks.named;
+    await draw('ours', t.ours, new Map(marks.ours));
+    await draw('theirs', t.theirs, new Map(marks.theirs));
     if (serial === this.detailSerial) {
       this.e.trees.removeAttribute('aria-busy');
     }

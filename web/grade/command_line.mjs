@@ -29,6 +29,8 @@ export function readCommandLine(args, w) {
     exportVpl: null,
     vplTime: vplDefaultTime,
     sandbox: true,
+    report: null,
+    page: null,
   };
   const given = [];
   for (let i = 0; i < args.length; i++) {
@@ -67,6 +69,15 @@ export function readCommandLine(args, w) {
       options.vplTime = number(value(), 1);
     } else if (arg === '--no-sandbox') {
       options.sandbox = false;
+    } else if (arg === '--report') {
+      options.report = value();
+    } else if (arg === '--page') {
+      // An address on the web or a path: the report's links open it, and nothing else (a
+      // javascript: address in a page handed to students would run in their browsers).
+      options.page = value();
+      if (!/^(https?:\/\/[^\s#]+|[^:\s#]+)$/i.test(options.page)) {
+        fail(w.badPage(options.page));
+      }
     } else if (arg.startsWith('--')) {
       fail(w.usage);
     } else {

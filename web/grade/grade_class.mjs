@@ -20,7 +20,8 @@ import { faultsOf, modelOutput } from './fault_models.mjs';
 // options read (command_line.mjs), the seed, how a student runs (sandbox.mjs), the scratch folder
 // for the cases' files, `ourOutput(bytes)` (this program's output on an input), the words, the results'
 // folder and `write(file, data)`. Gives a result a student, in their order: { name, passed, run,
-// file (the smallest failing case's, or null), smallest, said, found }.
+// counted, file (the smallest failing case's, or null), smallest, said, faults (those proven),
+// found (how it failed there: tryCase) }.
 export async function gradeClass(setting) {
   const { program, kind, students, names, options, seed, how, scratch, ourOutput, words, out, write } = setting;
   const w = words.grade;
@@ -206,7 +207,17 @@ export async function gradeClass(setting) {
     run += extra;
     failing = small ?? failing;
     if (!failing) {
-      return { name, passed, run, counted: cases.length, file: null, smallest: null, said: null, found: null };
+      return {
+        name,
+        passed,
+        run,
+        counted: cases.length,
+        file: null,
+        smallest: null,
+        said: null,
+        faults: [],
+        found: null,
+      };
     }
     const { way } = failing.tried;
     // Each candidate run once (the shrinker comes back to the same case by other roads): how it
@@ -281,6 +292,7 @@ export async function gradeClass(setting) {
       file,
       smallest: chosen,
       said: `${found.said}${cause}`,
+      faults: tree && alive.size > 0 ? [...alive] : [],
       found,
     };
   }

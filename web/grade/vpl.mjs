@@ -77,7 +77,11 @@ export async function vplCaseFile(program, cases, budget, outputOf, title) {
 
 // The evaluation of one submission as VPL reads it: a "Comment :=>>" line each, then the grade
 // between `min` and `max` for `passed` of `count` cases.
-export function vplEvaluation(comments, passed, count, { min, max }) {
-  const grade = min + ((max - min) * passed) / count;
-  return [...comments.map((line) => `Comment :=>> ${line}`), `Grade :=>> ${Math.round(grade * 100) / 100}`].join('\n');
+export function vplEvaluation(comments, passed, count, bounds) {
+  return [...comments.map((line) => `Comment :=>> ${line}`), `Grade :=>> ${gradeOf(passed, count, bounds)}`].join('\n');
+}
+
+// The grade of `passed` cases of `count`, between `min` and `max` as the cases passed, to a hundredth.
+export function gradeOf(passed, count, { min, max }) {
+  return Math.round((min + ((max - min) * passed) / count) * 100) / 100;
 }
