@@ -379,6 +379,8 @@ const en = {
     takesPlace: (key) => `${key} takes its place`,
     right: (what) => `Right: ${what}.`,
     wrong: 'No. Try again.',
+    recorded: (what) => `Answered: ${what}. Without help, the answers are checked at the end.`,
+    withoutHelp: 'Done without help: no answer was checked or shown before the end.',
     wrongWhy: (why) => `No: ${why}. Try again.`,
     // `raisedTo`: the count a repeated key's node rises to, where the key is inserted again.
     whyPath: (steps, key, raisedTo = null) =>
@@ -854,6 +856,8 @@ const ptBR = {
     takesPlace: (key) => `${key} toma o lugar`,
     right: (what) => `Certo: ${what}.`,
     wrong: 'Não. Tente de novo.',
+    recorded: (what) => `Respondido: ${what}. Sem ajuda, as respostas são conferidas no fim.`,
+    withoutHelp: 'Feito sem ajuda: nenhuma resposta foi conferida ou mostrada antes do fim.',
     wrongWhy: (why) => `Não: ${why}. Tente de novo.`,
     whyPath: (steps, key, raisedTo = null) =>
       steps

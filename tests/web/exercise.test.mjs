@@ -157,7 +157,7 @@ test('a wrong answer, then the right one; an answer shown: not at the first try,
   assert.equal(x0.started, 1000);
 });
 
-test('without help, each wrong answer said only wrong, and in the result with its reason and the right answer; an answer shown with its reason', () => {
+test("without help: each answer only recorded, the exercise going on from the program's tree, no answer shown; the result says so, each wrong answer with its reason and the right one", () => {
   const w = words.practice;
   // 5, 3, then 3 again: its count rises; 3 put as a new leaf is wrong.
   let state = begun('avl-count', ['5', '3', '3'], [], true);
@@ -165,37 +165,39 @@ test('without help, each wrong answer said only wrong, and in the result with it
     state = answered(state, rightGiven(state.exercise));
   }
   const wrongPlace = { place: { parent: '3', side: 'left' } };
-  state = update(state, {
-    type: 'answer',
-    id: state.exercise.id,
-    serial: state.exercise.question.serial,
-    given: wrongPlace,
-    label: w.slot('left', '3'),
-  });
-  const repeat = '3 < 5, left; 3 = 3: 3 is in the tree already, and its count rises to 2';
-  assert.equal(verdictText(state.exercise, words), w.wrong, 'without help, only that it is wrong');
-  state = answered(state, 'show');
-  assert.equal(verdictText(state.exercise, words), w.answerWhy(w.itself('3'), repeat), 'shown, with its reason');
+  const about = () => ({ id: state.exercise.id, serial: state.exercise.question.serial });
+  state = update(state, { type: 'answer', ...about(), given: wrongPlace, label: w.slot('left', '3') });
+  assert.equal(verdictText(state.exercise, words), w.recorded(w.slot('left', '3')), 'a wrong answer not said wrong');
+  assert.equal(state.exercise.question.type, 'balance', 'on to the next question');
+  assert.equal(update(state, { type: 'show', ...about() }), state, 'no answer shown');
   state = answered(state, { kind: 'right', at: '5' }); // no rotation was due
-  const noRotation = 'no node on the way back up is out of balance (right − left: 3: 0, 5: \u22121): no rotation';
-  assert.equal(state.exercise.verdict.reason, noRotation);
-  state = answered(state, rightGiven(state.exercise));
   assert.ok(state.exercise.finished);
+  const repeat = '3 < 5, left; 3 = 3: 3 is in the tree already, and its count rises to 2';
+  // The way back up from the node above the one whose count rose.
+  const noRotation = 'no node on the way back up is out of balance (right − left: 5: \u22121): no rotation';
   const report = reportOf(state.exercise, words, 'https://example.org/#x').split('\n');
+  assert.equal(report[3], w.withoutHelp);
   assert.equal(
-    report[6],
+    report[7],
     w.reportStep(
       3,
       w.insert('3'),
       [
         w.triedWrong(w.slot('left', '3'), repeat, w.itself('3')),
-        w.shown(w.itself('3')),
         w.triedWrong('{"kind":"right","at":"5"}', noRotation, w.noRotation),
-        w.tried('{"none":true}', true),
       ],
       false,
     ),
   );
+  // With help, the same wrong answer is said wrong at once, with its reason, and asked again.
+  let aided = begun('avl-count', ['5', '3', '3']);
+  for (let i = 0; i < 4; i++) {
+    aided = answered(aided, rightGiven(aided.exercise));
+  }
+  const a = aided.exercise;
+  aided = update(aided, { type: 'answer', id: a.id, serial: a.question.serial, given: wrongPlace, label: 'x' });
+  assert.equal(verdictText(aided.exercise, words), w.wrongWhy(repeat));
+  assert.equal(aided.exercise.question.type, 'place');
 });
 
 test("a removal's later rotation is asked on the tree after the one before, that one marked", () => {

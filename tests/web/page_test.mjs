@@ -1393,8 +1393,8 @@ function checksFor(b, engine) {
         assert.match(p.report, /2\. insert 1: left of 2 \(right\); no rotation \(shown\) \(not at the first try\)/);
       });
 
-      await check('practise without help: no reason, no answer shown, until the result', async () => {
-        await b.goto(`${pageUrl}#program=avl-count&practise=3,2,1`);
+      await check('practise without help: no verdict, no answer shown, until the result, which says so', async () => {
+        await b.goto(`${pageUrl}#program=avl-count&practise=3,2`);
         await untilAsked(/^Where does 3 go/, 'the exercise');
         // The exercise's keys and choices, folded away while it runs.
         await b.click('#practice-setup-box summary');
@@ -1405,14 +1405,21 @@ function checksFor(b, engine) {
         await b.click('#practice-choices button');
         await untilAsked(/^And the balance/, 'the balance');
         await b.click('#practice-choices button');
-        await untilAsked(/^tree 1 of 3/, 'the step done');
+        await untilAsked(/^tree 1 of 2/, 'the step done');
         await b.click('#practice-continue');
         await untilAsked(/^Where does 2 go/, 'the second key');
+        // A wrong answer: recorded, not judged, and the exercise goes on.
         await b.click('#practice-choices button[aria-label="right of 3"]');
-        p = await practice();
-        assert.equal(p.verdict, 'No. Try again.');
+        p = await untilAsked(/^And the balance/, 'the balance, after a wrong place');
+        assert.equal(p.verdict, 'Answered: right of 3. Without help, the answers are checked at the end.');
         assert.equal(p.showHidden, true);
-        await b.click('#practice-setup-box summary');
+        await b.click('#practice-choices button');
+        await untilAsked(/^tree 2 of 2/, 'the last step done');
+        await b.click('#practice-continue');
+        p = await untilAsked(/./, 'the result');
+        assert.match(p.report, /Done without help: no answer was checked or shown before the end\./);
+        assert.match(p.report, /right of 3 \(wrong: 2 < 3, left; the answer: left of 3\)/);
+        assert.doesNotMatch(p.report, /\(shown\)/);
         await b.click('#practice-unaided');
       });
 

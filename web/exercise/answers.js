@@ -69,10 +69,10 @@ export function checkRotation(rotations, index, given) {
 // on the way back up (deepest first).
 export function rotationReason(answers, index) {
   const tree = treeAtRotation(answers, index);
-  // The way back up starts at the node above the one that changed: a key inserted as a leaf is
-  // left out, its factor always 0.
+  // The way back up starts at the node above the one that changed: a key inserted as a leaf, or
+  // whose count rose, is left out (a leaf's factor is always 0, and a count changes no height).
   const along = answers.from === null ? [] : factorsAlong(tree, answers.from);
-  const factors = answers.leaf ? along.filter((f) => f.key !== answers.from) : along;
+  const factors = answers.leaf || answers.raised ? along.filter((f) => f.key !== answers.from) : along;
   const lowest = factors.find((f) => Math.abs(f.factor) >= 2) ?? null;
   if (!lowest) {
     return { after: index, lowest: null, child: null, kind: null, factors };

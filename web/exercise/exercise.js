@@ -173,7 +173,7 @@ export function update(state, event) {
         answers: null,
         failed: null, // why the trees did not come
         question: { type: 'pending', serial: 0 },
-        verdict: null, // { right, label, why, shown, reason } for the last answer
+        verdict: null, // { right, label, why, shown, reason } for the last answer; { recorded, label } without help
         finished: null, // { first, elapsed }
       };
       return { ...state, serial: id, exercise };
@@ -205,13 +205,17 @@ export function update(state, event) {
         tries: [...s.tries, { label: event.label, right: result.right, shown: false, reason, expected }],
         firstTry: s.firstTry && result.right,
       }));
-      const verdict = { right: result.right, label: event.label, why: result.why, shown: false, reason };
-      const next = result.right ? asking(tried, nextQuestion(x.question, x.answers)) : tried;
+      // Without help an answer is only recorded, right or wrong, and the exercise goes on from the
+      // program's tree: the verdicts come with the result.
+      const verdict = x.unaided
+        ? { recorded: true, label: event.label }
+        : { right: result.right, label: event.label, why: result.why, shown: false, reason };
+      const next = result.right || x.unaided ? asking(tried, nextQuestion(x.question, x.answers)) : tried;
       return { ...state, exercise: { ...next, verdict } };
     }
     case 'show': {
       const x = concerned(state, event);
-      if (!x || !x.answers || x.question.type === 'done' || x.question.type === 'pending') {
+      if (!x || x.unaided || !x.answers || x.question.type === 'done' || x.question.type === 'pending') {
         return state;
       }
       const label = rightAnswer(x, state.words);

@@ -79,6 +79,9 @@ export function verdictText(x, words) {
   if (!v) {
     return '';
   }
+  if (v.recorded) {
+    return w.recorded(v.label);
+  }
   if (v.right) {
     return v.shown ? w.answerWhy(v.label, v.reason) : w.right(v.label);
   }
@@ -94,6 +97,7 @@ export function reportOf(x, words, link) {
     w.reportTitle(x.program),
     w.reportLink(link),
     w.done(x.finished.first, x.steps.length, time),
+    ...(x.unaided ? [w.withoutHelp] : []),
     '',
     ...x.steps.map((s, i) =>
       w.reportStep(

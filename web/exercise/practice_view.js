@@ -357,7 +357,8 @@ export class PracticeView {
     this.e.result.hidden = false;
     /** @type {HTMLDetailsElement} */ (this.e.setupBox).open = true;
     this.e.verdict.textContent = '';
-    this.e.problem.textContent = w.done(x.finished.first, x.steps.length, w.time(x.finished.elapsed));
+    const done = w.done(x.finished.first, x.steps.length, w.time(x.finished.elapsed));
+    this.e.problem.textContent = x.unaided ? `${done} ${w.withoutHelp}` : done;
     this.e.copy.focus();
   }
 }
