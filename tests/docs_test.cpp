@@ -1,4 +1,4 @@
-// The examples in the README and the manual pages are transcripts of real sessions: each is run
+// The examples in the README, the documents under doc/ and the manual pages are transcripts of real sessions: each is run
 // with the answers it shows, and must show exactly what the program writes.
 #include <gtest/gtest.h>
 
@@ -127,6 +127,10 @@ TEST(Documentation, EveryExampleIsWhatTheProgramDoes)
 {
     const std::string root = SOURCE_DIR;
     std::vector<Transcript> all = transcripts(root + "/README.md", "```", "```");
+    for (const char* document : {"programs", "page", "practise", "compare", "grading", "building"}) {
+        const std::vector<Transcript> shown = transcripts(root + "/doc/" + document + ".md", "```", "```");
+        all.insert(all.end(), shown.begin(), shown.end());
+    }
     for (const char* program : {"avl-count", "avl-insert-remove", "balanced-tree"}) {
         const std::string page = root + "/programs/" + program + "/" + program + ".1";
         const std::vector<Transcript> examples = transcripts(page, ".nf", ".fi");

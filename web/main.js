@@ -124,15 +124,16 @@ const pageAddress = () => location.href.replace(/#.*$/, '');
 
 // Starts `name` on what is typed, or on `given` bytes (a file, a link's session), which `note`
 // names in the status for the run.
-function start(name, { focus, given = null, note = '' }) {
+function start(name, { focus, given = null, note = '', keepAddress = false }) {
   runs++;
   for (const button of programButtons) {
     button.setAttribute('aria-pressed', String(button.dataset.program === name));
   }
   consoleView.reset();
   byId('announce').textContent = '';
-  if (given === null && location.hash) {
-    // A link's session is over once another begins: reloading the page does not replay it.
+  if (given === null && location.hash && !keepAddress) {
+    // A link's session is over once another begins: reloading the page does not replay it. An
+    // exercise's link stays: reloading the page opens the exercise again.
     history.replaceState(null, '', pageAddress());
   }
   session.start(name, given, note);
@@ -278,7 +279,7 @@ function open(fragment) {
   const link = linkOf(fragment);
   if (link?.exercise) {
     intro.open = false;
-    start(link.exercise.program, { focus: false });
+    start(link.exercise.program, { focus: false, keepAddress: true });
     setMode('practise');
     practiceView.startLinked(link.exercise);
   } else if (link?.session) {

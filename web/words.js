@@ -441,6 +441,8 @@ const en = {
       `${node}, ${side === null ? 'the root' : `${side} of ${parent}`}: left ${left ?? 'empty'}, right ${right ?? 'empty'}`,
     resultNotCopied: 'The browser did not let the page copy; Save result keeps it.',
     linkNotCopied: (url) => `The browser did not let the page copy; the exercise's link: ${url}`,
+    linkFromDisk: (copied, fragment) =>
+      `${copied ? "The exercise's link is on the clipboard" : 'The browser did not let the page copy the link'}, but this page was opened from this computer's disk: the link opens the exercise only in this file, on this computer. To hand it out, put this after the page's address on the course's site: ${fragment}`,
     // A link with a mistake (link.js's linkOf): which part, and why.
     badLink: ({ part, why, value }) =>
       `This link opens nothing: ${
@@ -767,7 +769,8 @@ const ptBR = {
     theirsWrites: (name) => `O programa de ${name} escreve`,
     where: (where) => `Onde primeiro diferem: ${where}.`,
     stepThrough: 'Percorrer este caso na página',
-    stepNote: (where) => `: ela roda este programa no caso, uma árvore a cada passo; a do aluno difere ${contracted(where)}.`,
+    stepNote: (where) =>
+      `: ela roda este programa no caso, uma árvore a cada passo; a do aluno difere ${contracted(where)}.`,
     drawing: (who, title) => `${who}: ${title}`,
     legend:
       'Marcas: laranja, a raiz; na árvore deste programa, vermelho tracejado, um nó que falta na do aluno; ' +
@@ -917,6 +920,8 @@ const ptBR = {
       `${node}, ${side === null ? 'a raiz' : `à ${side === 'left' ? 'esquerda' : 'direita'} de ${parent}`}: à esquerda ${left ?? 'vazio'}, à direita ${right ?? 'vazio'}`,
     resultNotCopied: 'O navegador não deixou a página copiar; Salvar resultado guarda o texto.',
     linkNotCopied: (url) => `O navegador não deixou a página copiar; o link do exercício: ${url}`,
+    linkFromDisk: (copied, fragment) =>
+      `${copied ? 'O link do exercício está na área de transferência' : 'O navegador não deixou a página copiar o link'}, mas esta página foi aberta do disco deste computador: o link só abre o exercício neste arquivo, neste computador. Para distribuí-lo, ponha isto depois do endereço da página no site do curso: ${fragment}`,
     badLink: ({ part, why, value }) =>
       `Este link não abre nada: ${
         {

@@ -916,6 +916,41 @@ function checksFor(b, engine) {
         const s = await until((t) => /link/.test(t.status), 'the link said');
         assert.match(s.status, /opens the session only in this file, on this computer.*\(Save input\)/);
       });
+      await check(
+        "from the disk, an exercise's link survives a reload, and Copy the exercise's link says it leads to this file alone",
+        async () => {
+          const fragment = '#program=avl-count&practise=3,1,2&unaided=1';
+          const asked = async (pattern) => {
+            for (const start = Date.now(); Date.now() - start < 15000;) {
+              const q = await b
+                .evaluate(() => document.getElementById('practice-question')?.textContent ?? '')
+                .catch(() => '');
+              if (pattern.test(q)) {
+                return q;
+              }
+              await new Promise((resolve) => setTimeout(resolve, 50));
+            }
+            throw new Error(`waited for ${pattern}`);
+          };
+          await b.goto(`${pageUrl}${fragment}`);
+          await asked(/^Where does 3 go/);
+          assert.equal(await b.evaluate(() => location.hash), fragment, 'the fragment kept in the address bar');
+          await b.evaluate(() => location.reload());
+          await asked(/^Where does 3 go/);
+          assert.equal(await b.evaluate(() => document.getElementById('practice-unaided').checked), true);
+          await b.evaluate(() => {
+            document.getElementById('practice-setup-box').open = true;
+          });
+          await b.click('#practice-copy-link');
+          let said = '';
+          for (const start = Date.now(); Date.now() - start < 5000 && said === '';) {
+            said = await b.evaluate(() => document.getElementById('practice-link').textContent);
+          }
+          assert.match(said, /opens the exercise only in this file, on this computer/);
+          assert.ok(said.endsWith(`the course's site: ${fragment}`), said);
+          await b.goto(pageUrl);
+        },
+      );
     },
 
     // The page's own words in the language the browser asks for first; the programs' never.

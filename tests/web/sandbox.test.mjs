@@ -63,38 +63,42 @@ function gradeInBackground(args, { cwd, temp }) {
   return { child, done };
 }
 
-test("the README's layout, alunos/NAME/avl-count: each student by name, each case their own", { skip }, () => {
-  const { folder, temp } = place();
-  const faults = {
-    ana: ['printf("Forneca o no %d: ", i);', 'printf("Forneca o no %d:", i);'],
-    bia: ['(*p)->cont++', '(*p)->cont += 0'],
-    caio: ['for (i = 0; i < nivel; i++) printf(" ");', 'for (i = 0; i < nivel; i++) printf("  ");'],
-  };
-  for (const [name, fault] of Object.entries(faults)) {
-    mkdirSync(join(folder, 'alunos', name), { recursive: true });
-    classicStudent(join(folder, 'alunos', name, 'avl-count'), { fault });
-  }
-  const students = Object.keys(faults).map((name) => `alunos/${name}/avl-count`);
-  const run = grade(['avl-count', ...students, '--out', 'notas', '--cases', '30', '--seed', '5'], {
-    cwd: folder,
-    temp,
-  });
-  assert.equal(run.status, 1, run.stderr);
-  assert.deepEqual(
-    run.lines.map((line) => line.split(':')[0]),
-    ['ana', 'bia', 'caio'],
-  );
-  const cases = Object.keys(faults).map((name, i) => {
-    assert.match(run.lines[i], new RegExp(`^${name}: fails on notas/${name}\\.in `));
-    return readFileSync(join(folder, 'notas', `${name}.in`), 'utf8');
-  });
-  assert.match(run.lines[0], /the prompt for key 1/);
-  assert.match(run.lines[1], /a key entered again raises its count/);
-  assert.match(run.lines[2], /each level indented 2 blanks/);
-  // Each case its student's own: three files, and each fails its student alone.
-  assert.equal(new Set(cases).size, 3);
-  assert.deepEqual(readdirSync(temp), [], 'no scratch folder left');
-});
+test(
+  "the grading document's layout, alunos/NAME/avl-count: each student by name, each case their own",
+  { skip },
+  () => {
+    const { folder, temp } = place();
+    const faults = {
+      ana: ['printf("Forneca o no %d: ", i);', 'printf("Forneca o no %d:", i);'],
+      bia: ['(*p)->cont++', '(*p)->cont += 0'],
+      caio: ['for (i = 0; i < nivel; i++) printf(" ");', 'for (i = 0; i < nivel; i++) printf("  ");'],
+    };
+    for (const [name, fault] of Object.entries(faults)) {
+      mkdirSync(join(folder, 'alunos', name), { recursive: true });
+      classicStudent(join(folder, 'alunos', name, 'avl-count'), { fault });
+    }
+    const students = Object.keys(faults).map((name) => `alunos/${name}/avl-count`);
+    const run = grade(['avl-count', ...students, '--out', 'notas', '--cases', '30', '--seed', '5'], {
+      cwd: folder,
+      temp,
+    });
+    assert.equal(run.status, 1, run.stderr);
+    assert.deepEqual(
+      run.lines.map((line) => line.split(':')[0]),
+      ['ana', 'bia', 'caio'],
+    );
+    const cases = Object.keys(faults).map((name, i) => {
+      assert.match(run.lines[i], new RegExp(`^${name}: fails on notas/${name}\\.in `));
+      return readFileSync(join(folder, 'notas', `${name}.in`), 'utf8');
+    });
+    assert.match(run.lines[0], /the prompt for key 1/);
+    assert.match(run.lines[1], /a key entered again raises its count/);
+    assert.match(run.lines[2], /each level indented 2 blanks/);
+    // Each case its student's own: three files, and each fails its student alone.
+    assert.equal(new Set(cases).size, 3);
+    assert.deepEqual(readdirSync(temp), [], 'no scratch folder left');
+  },
+);
 
 test(
   'each trick held in: the run ended at its limit, nothing left running, nothing written or read outside, no connection, the classmate still graded, the class still reported',

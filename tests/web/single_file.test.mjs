@@ -78,3 +78,10 @@ test('the check finds what names the outside', () => {
   }
   assert.deepEqual(outsideReferences('<link rel="icon" href="data:,"><a href="#top">top</a>'), []);
 });
+
+test("the one file's size, as doc/page.md gives it, within a tenth of the file's", () => {
+  const doc = readFileSync(join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'doc', 'page.md'), 'utf8');
+  const said = Number(/`balanced-trees\.html` \(about (\d+) KB\)/.exec(doc)?.[1]);
+  const kb = readFileSync(join(page, 'balanced-trees.html')).length / 1024;
+  assert.ok(Math.abs(said - kb) <= kb / 10, `doc/page.md says ${said} KB, the file is ${kb.toFixed(0)} KB`);
+});

@@ -2,7 +2,7 @@
 // the exported cases at VPL's defaults keep every mark of the project's three programs, and take
 // marks from students' C programs with a fault each, CR LF and a line end after the last prompt
 // among them, which VPL's comparison alone cannot see; too many cases for the time refused; and the
-// README's vpl_evaluate.sh, as written, run in a jail made of the release's zip and a student's
+// doc/grading.md's vpl_evaluate.sh, as written, run in a jail made of the release's zip and a student's
 // source, giving the grade. Needs python3 and a C compiler; run after the web and test builds.
 import assert from 'node:assert/strict';
 import { execFile, spawnSync } from 'node:child_process';
@@ -139,10 +139,10 @@ test('each case its share of the time: a second or less fails every case, and th
   assert.equal(file.match(/^case = /gm).length, 200);
 });
 
-test("the README's vpl_evaluate.sh, as written, in a jail of the release's zip and a student's source: the grade, and the case as typed", async () => {
-  const readme = readFileSync(join(root, 'README.md'), 'utf8').split('\n');
+test("the grading document's vpl_evaluate.sh, as written, in a jail of the release's zip and a student's source: the grade, and the case as typed", async () => {
+  const readme = readFileSync(join(root, 'doc', 'grading.md'), 'utf8').split('\n');
   const from = readme.indexOf('    #!/bin/bash');
-  assert.ok(from >= 0 && readme[from + 1].includes('vpl_evaluate.sh'), 'the script in the README');
+  assert.ok(from >= 0 && readme[from + 1].includes('vpl_evaluate.sh'), 'the script in doc/grading.md');
   const script = [];
   for (let i = from; i < readme.length && readme[i].startsWith('    '); i++) {
     script.push(readme[i].slice(4));

@@ -132,7 +132,14 @@ export class PracticeView {
     const unaided = /** @type {HTMLInputElement} */ (this.e.unaided).checked;
     const url = `${this.pageAddress()}#${practiceFragment(this.state.program, read.keys, read.removals, unaided)}`;
     const w = this.words.practice;
-    this.e.link.textContent = (await this.copyText(url)) ? w.linkCopied(url) : w.linkNotCopied(url);
+    const copied = await this.copyText(url);
+    // A page opened from the disk makes a link to that file on that computer: what a teacher hands
+    // out is the part after #, put after the page's address on the course's site.
+    this.e.link.textContent = url.startsWith('file:')
+      ? w.linkFromDisk(copied, url.slice(url.indexOf('#')))
+      : copied
+        ? w.linkCopied(url)
+        : w.linkNotCopied(url);
   }
 
   begin(keys, removals) {
