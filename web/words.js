@@ -136,6 +136,8 @@ const en = {
     practiseUnaided: 'Without help (reasons and answers at the end)',
     practiseStart: 'Start',
     practiseCopyLink: "Copy the exercise's link",
+    practiseDrawingKeys:
+      'On the drawing: ← and → go down left and right, Enter or = answers the node or the place reached, Esc starts again.',
     practiseShow: 'Show the answer',
     practiseContinue: 'Continue',
     practiseCopy: 'Copy result',
@@ -383,16 +385,21 @@ const en = {
     withoutHelp: 'Done without help: no answer was checked or shown before the end.',
     wrongWhy: (why) => `No: ${why}. Try again.`,
     // `raisedTo`: the count a repeated key's node rises to, where the key is inserted again.
-    whyPath: (steps, key, raisedTo = null) =>
-      steps
-        .map((s) =>
-          s.went === 'here'
-            ? raisedTo === null
-              ? `${key} = ${s.key}`
-              : `${key} = ${s.key}: ${key} is in the tree already, and its count rises to ${raisedTo}`
-            : `${key} ${s.went === 'left' ? '<' : '>'} ${s.key}, ${s.went}`,
-        )
-        .join('; '),
+    // `removing`: the key is looked for to be removed. The empty tree has no way to say: that is said.
+    whyPath: (steps, key, raisedTo = null, removing = false) =>
+      steps.length === 0
+        ? removing
+          ? `the tree is empty: ${key} is not in it`
+          : `the tree is empty: its first key is its root`
+        : steps
+            .map((s) =>
+              s.went === 'here'
+                ? raisedTo === null
+                  ? `${key} = ${s.key}: ${key} is in the tree${steps.length === 1 ? ', at the root' : ''}`
+                  : `${key} = ${s.key}: ${key} is in the tree already, and its count rises to ${raisedTo}`
+                : `${key} ${s.went === 'left' ? '<' : '>'} ${s.key}, ${s.went}`,
+            )
+            .join('; '),
     whyRotation: ({ after, lowest, child, kind, factors }) => {
       const then = after > 0 ? 'after the rotation before, ' : '';
       if (!lowest) {
@@ -428,7 +435,7 @@ const en = {
     reportLink: (url) => `Link: ${url}`,
     reportStep: (i, what, answers, first) =>
       `${i}. ${what}: ${answers.join('; ')}${first ? '' : ' (not at the first try)'}`,
-    tried: (answer, right) => `${answer} (${right ? 'right' : 'wrong'})`,
+    tried: (answer, right) => `${answer} (${right ? 'correct' : 'wrong'})`,
     triedWrong: (answer, why, expected) => `${answer} (wrong: ${why}; the answer: ${expected})`,
     shown: (answer) => `${answer} (shown)`,
     badKey: (text) => `Not a 32-bit integer key: "${text}".`,
@@ -437,6 +444,7 @@ const en = {
     tooMany: (most) => `At most ${most} nodes: the drawing offers every place up to that size.`,
     linkCopied: (url) => `The exercise's link is on the clipboard: ${url}`,
     resultCopied: 'The result is on the clipboard.',
+    walkedToPlace: (place) => `the empty place ${place}: Enter or = answers it, Escape starts again`,
     walkedTo: (node, side, parent, left, right) =>
       `${node}, ${side === null ? 'the root' : `${side} of ${parent}`}: left ${left ?? 'empty'}, right ${right ?? 'empty'}`,
     resultNotCopied: 'The browser did not let the page copy; Save result keeps it.',
@@ -507,12 +515,12 @@ const en = {
     tooMuchOutput: 'Too much output to read aloud: look at the console, or read it line by line.',
   },
   legend:
-    'Marked: green, the key just inserted or counted again; dashed violet, a node that moved; red, ' +
+    'Marked: orange, the root; green, the key just inserted or counted again; dashed violet, a node that moved; red, ' +
     'where a rotation was made, named under it. On each node, if chosen: its height (a leaf’s is 1), or ' +
     'its balance factor = height of its right subtree − height of its left.',
   // A saved drawing's legend: the marks, and what the numbers beside the nodes are, if any.
   savedLegend: (shown) =>
-    'Marked: green, the key just inserted or counted again; dashed violet, a node that moved; red, ' +
+    'Marked: orange, the root; green, the key just inserted or counted again; dashed violet, a node that moved; red, ' +
     'where a rotation was made, named under it.' +
     ({
       height: ' The number beside each node: its height (a leaf’s is 1).',
@@ -613,6 +621,8 @@ const ptBR = {
     practiseUnaided: 'Sem ajuda (razões e respostas no fim)',
     practiseStart: 'Começar',
     practiseCopyLink: 'Copiar link do exercício',
+    practiseDrawingKeys:
+      'No desenho: ← e → descem à esquerda e à direita, Enter ou = responde o nó ou o lugar alcançado, Esc começa de novo.',
     practiseShow: 'Mostrar resposta',
     practiseContinue: 'Continuar',
     practiseCopy: 'Copiar resultado',
@@ -862,16 +872,20 @@ const ptBR = {
     recorded: (what) => `Respondido: ${what}. Sem ajuda, as respostas são conferidas no fim.`,
     withoutHelp: 'Feito sem ajuda: nenhuma resposta foi conferida ou mostrada antes do fim.',
     wrongWhy: (why) => `Não: ${why}. Tente de novo.`,
-    whyPath: (steps, key, raisedTo = null) =>
-      steps
-        .map((s) =>
-          s.went === 'here'
-            ? raisedTo === null
-              ? `${key} = ${s.key}`
-              : `${key} = ${s.key}: ${key} já está na árvore, e a sua contagem sobe para ${raisedTo}`
-            : `${key} ${s.went === 'left' ? '<' : '>'} ${s.key}, à ${s.went === 'left' ? 'esquerda' : 'direita'}`,
-        )
-        .join('; '),
+    whyPath: (steps, key, raisedTo = null, removing = false) =>
+      steps.length === 0
+        ? removing
+          ? `a árvore está vazia: ${key} não está nela`
+          : `a árvore está vazia: a sua primeira chave é a raiz`
+        : steps
+            .map((s) =>
+              s.went === 'here'
+                ? raisedTo === null
+                  ? `${key} = ${s.key}: ${key} está na árvore${steps.length === 1 ? ', na raiz' : ''}`
+                  : `${key} = ${s.key}: ${key} já está na árvore, e a sua contagem sobe para ${raisedTo}`
+                : `${key} ${s.went === 'left' ? '<' : '>'} ${s.key}, à ${s.went === 'left' ? 'esquerda' : 'direita'}`,
+            )
+            .join('; '),
     whyRotation: ({ after, lowest, child, kind, factors }) => {
       const then = after > 0 ? 'depois da rotação anterior, ' : '';
       if (!lowest) {
@@ -916,6 +930,7 @@ const ptBR = {
     tooMany: (most) => `No máximo ${most} nós: o desenho oferece todos os lugares até esse tamanho.`,
     linkCopied: (url) => `O link do exercício está na área de transferência: ${url}`,
     resultCopied: 'O resultado está na área de transferência.',
+    walkedToPlace: (place) => `o lugar vazio ${place}: Enter ou = o responde, Esc começa de novo`,
     walkedTo: (node, side, parent, left, right) =>
       `${node}, ${side === null ? 'a raiz' : `à ${side === 'left' ? 'esquerda' : 'direita'} de ${parent}`}: à esquerda ${left ?? 'vazio'}, à direita ${right ?? 'vazio'}`,
     resultNotCopied: 'O navegador não deixou a página copiar; Salvar resultado guarda o texto.',
@@ -994,11 +1009,11 @@ const ptBR = {
     tooMuchOutput: 'Saída demais para ler em voz alta: veja o console, ou leia-o linha a linha.',
   },
   legend:
-    'Marcas: verde, a chave recém-inserida ou contada de novo; tracejado violeta, um nó que mudou de ' +
+    'Marcas: laranja, a raiz; verde, a chave recém-inserida ou contada de novo; tracejado violeta, um nó que mudou de ' +
     'lugar; vermelho, onde se fez uma rotação, com o nome abaixo. Em cada nó, se escolhido: sua altura ' +
     '(a de uma folha é 1), ou seu fator de balanceamento = altura da subárvore direita − altura da esquerda.',
   savedLegend: (shown) =>
-    'Marcas: verde, a chave recém-inserida ou contada de novo; tracejado violeta, um nó que mudou de ' +
+    'Marcas: laranja, a raiz; verde, a chave recém-inserida ou contada de novo; tracejado violeta, um nó que mudou de ' +
     'lugar; vermelho, onde se fez uma rotação, com o nome abaixo.' +
     ({
       height: ' O número ao lado de cada nó: sua altura (a de uma folha é 1).',

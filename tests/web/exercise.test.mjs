@@ -13,7 +13,7 @@ const load = (file) => import(pathToFileURL(join(page, file)).href);
 const { initialState, update } = await load('exercise/exercise.js');
 const { reportOf, rightAnswer, verdictText } = await load('exercise/in_words.js');
 const { drawKeys } = await load('exercise/draw.js');
-const { questionOf } = await load('exercise/question.js');
+const { questionOf, walkedBy } = await load('exercise/question.js');
 const { changesBetween, filledUpTo, preorderOf } = await load('tree/changes.js');
 const { wordsFor } = await load('words.js');
 const words = wordsFor('en');
@@ -308,4 +308,66 @@ test('trees with a key listed twice are not two listings of one AVL run: said so
 test('the right answer named for each question', () => {
   const state = begun('avl-insert-remove', ['2'], ['2']);
   assert.equal(rightAnswer(state.exercise, words), words.practice.root);
+});
+
+test('every reason true and never empty: the empty tree, a key that is there, a key that is not', () => {
+  const w = words.practice;
+  const wrongly = (state, given) => {
+    const x = state.exercise;
+    return update(state, { type: 'answer', id: x.id, serial: x.question.serial, given, label: 'x' });
+  };
+  // The first key into the empty tree, its answer shown.
+  let state = begun('avl-insert-remove', ['5'], ['5', '5', '7']);
+  const shown = update(state, { type: 'show', id: state.exercise.id, serial: state.exercise.question.serial });
+  assert.equal(verdictText(shown.exercise, words), w.answerWhy(w.root, 'the tree is empty: its first key is its root'));
+  while (state.exercise.steps[state.exercise.at].what !== 'remove' || state.exercise.question.type !== 'takes') {
+    state = answered(state, rightGiven(state.exercise));
+  }
+  // 5 is there, at the root: "not in the tree" is wrong, and said so.
+  assert.equal(state.exercise.steps[state.exercise.at].what, 'remove');
+  assert.equal(
+    verdictText(wrongly(state, 'absent').exercise, words),
+    w.wrongWhy('5 = 5: 5 is in the tree, at the root'),
+  );
+  do {
+    state = answered(state, rightGiven(state.exercise));
+  } while (state.exercise.at !== 2 || state.exercise.question.type !== 'takes');
+  // Removed once, 5 is in no tree: the empty tree said.
+  assert.equal(verdictText(wrongly(state, 'nothing').exercise, words), w.wrongWhy('the tree is empty: 5 is not in it'));
+});
+
+test('a rotation offered only at the nodes on the way back up that can rotate: never at a leaf', () => {
+  // 2, 1, 3, 4, then 4 removed: 3 is left a leaf, 2 above it.
+  let state = begun('avl-insert-remove', ['2', '1', '3', '4'], ['4']);
+  while (state.exercise.question.type !== 'rotation') {
+    state = answered(state, rightGiven(state.exercise));
+  }
+  const rows = new Set(
+    questionOf(state.exercise, words, (text) => text.length * 8)
+      .options.filter((o) => o.row !== undefined)
+      .map((o) => o.row),
+  );
+  assert.deepEqual([...rows], ['2']);
+});
+
+test('down the drawing by the keys: an arrow never answers; Enter or = answers the place or node reached', () => {
+  // Where 1 goes in the tree of 3 and 2 (2 left of 3).
+  let state = begun('avl-count', ['3', '2', '1']);
+  for (let i = 0; i < 4; i++) {
+    state = answered(state, rightGiven(state.exercise));
+  }
+  const q = questionOf(state.exercise, words, (text) => text.length * 8);
+  const labelOf = (choice) => q.options[choice].label;
+  let walk = { walked: [], place: null };
+  for (const key of ['ArrowLeft', 'ArrowLeft', 'ArrowLeft', 'ArrowRight']) {
+    walk = walkedBy(q, walk, key, true);
+    assert.equal(walk.choice, null, key);
+  }
+  assert.deepEqual(walk.place, { parent: '2', side: 'left' });
+  assert.equal(labelOf(walkedBy(q, walk, 'Enter', true).choice), words.practice.slot('left', '2'));
+  assert.equal(labelOf(walkedBy(q, walk, '=', true).choice), words.practice.slot('left', '2'));
+  // A node reached, answered as itself (a key may be there already); Escape back to the root.
+  const atTwo = walkedBy(q, { walked: [], place: null }, 'ArrowLeft', true);
+  assert.equal(labelOf(walkedBy(q, atTwo, 'Enter', true).choice), words.practice.itself('2'));
+  assert.deepEqual(walkedBy(q, walk, 'Escape', true), { walked: [], place: null, choice: null });
 });

@@ -1311,7 +1311,8 @@ function checksFor(b, engine) {
           await b.press('Enter');
           p = await untilAsked(/^Where does 1 go\?$/, 'the third key');
           await focusedOn('left of 2');
-          // Or down the drawing, each step said: ← to 2, then ← again, the empty place left of 2.
+          // Or down the drawing, each step said: ← to 2, then ← again, the empty place left of 2, and
+          // Enter answers it.
           await pressTimes('Shift+Tab', 4);
           await focusedOn('practice-drawing');
           await b.press('ArrowLeft');
@@ -1319,7 +1320,15 @@ function checksFor(b, engine) {
             await b.evaluate(() => document.getElementById('practice-walk').textContent),
             '2, left of 3: left empty, right empty',
           );
+          // An arrow only moves: onto the empty place, said, and nothing answered until Enter.
           await b.press('ArrowLeft');
+          assert.equal(
+            await b.evaluate(() => document.getElementById('practice-walk').textContent),
+            'the empty place left of 2: Enter or = answers it, Escape starts again',
+          );
+          assert.match((await practice()).question, /^Where does 1 go\?$/);
+          assert.equal(await b.evaluate(() => document.querySelectorAll('#practice-drawing .slot.reached').length), 1);
+          await b.press('Enter');
           p = await untilAsked(/^And the balance, after inserting 1\?$/, 'the balance');
           assert.deepEqual(p.choices.slice(0, 2), ['no rotation', 'single right rotation at 2']);
           const right = p.choices.indexOf('single right rotation at 3');
@@ -1341,7 +1350,7 @@ function checksFor(b, engine) {
           );
           assert.match(
             p.report,
-            /\n2\. insert 2: right of 3 \(wrong: 2 < 3, left; the answer: left of 3\); left of 3 \(right\); no rotation \(right\) \(not at the first try\)\n/,
+            /\n2\. insert 2: right of 3 \(wrong: 2 < 3, left; the answer: left of 3\); left of 3 \(correct\); no rotation \(correct\) \(not at the first try\)\n/,
           );
           await focusedOn('practice-copy');
           await catchFiles();
@@ -1425,7 +1434,7 @@ function checksFor(b, engine) {
         await b.click('#practice-continue');
         p = await untilAsked(/./, 'the result');
         assert.match(p.report, /Done: 2 of 4 steps right at the first try/);
-        assert.match(p.report, /2\. insert 1: left of 2 \(right\); no rotation \(shown\) \(not at the first try\)/);
+        assert.match(p.report, /2\. insert 1: left of 2 \(correct\); no rotation \(shown\) \(not at the first try\)/);
       });
 
       await check('practise without help: no verdict, no answer shown, until the result, which says so', async () => {

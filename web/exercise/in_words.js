@@ -57,7 +57,7 @@ export function reasonText(x, why, words) {
   const step = x.steps[x.at];
   if (why.path) {
     const raisedTo = step.what === 'insert' && x.answers.raised ? x.answers.count + 1 : null;
-    return w.whyPath(why.path.steps, step.key, raisedTo);
+    return w.whyPath(why.path.steps, step.key, raisedTo, step.what === 'remove');
   }
   if (why.rule) {
     return {

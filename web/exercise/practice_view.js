@@ -7,7 +7,7 @@ import { practiceFragment } from '../dialogue/link.js';
 import { programs } from '../dialogue/programs.js';
 import { initialState, keysOfForm, update } from './exercise.js';
 import { ExerciseRuns } from './exercise_runs.js';
-import { nameOf, reportOf, rightAnswer, stepWhat, verdictText } from './in_words.js';
+import { nameOf, placeName, reportOf, rightAnswer, stepWhat, verdictText } from './in_words.js';
 import { answerButtons, questionMarkup, questionOf, stepDoneMarkup, walkedBy } from './question.js';
 import { TreeZoom, bringIntoView } from '../steps/tree_zoom.js';
 
@@ -29,7 +29,7 @@ export class PracticeView {
     this.runs = null; // the current exercise's runs (exercise_runs.js)
     this.shown = null; // the question drawn: its serial, and what questionOf made of it
     this.question = pending; // the question drawn, or 'pending' until it is (the page's tests)
-    this.walked = [];
+    this.walk = { walked: [], place: null };
     this.choices = [];
     this.drawsRunning = 0; // the draws of keys still running, those no longer wanted included
     // The drawing fitted to its box as the steps' is; = answers on it, so it does not zoom.
@@ -71,7 +71,7 @@ export class PracticeView {
         this.choices[Number(target.getAttribute('data-choice'))]?.click();
       }
     });
-    on('drawing', 'keydown', (event) => this.walk(event));
+    on('drawing', 'keydown', (event) => this.onDrawingKey(event));
     // The arrows move between the answers, as Tab does.
     on('choices', 'keydown', (/** @type {KeyboardEvent} */ event) => {
       const last = this.choices.length - 1;
@@ -276,7 +276,7 @@ export class PracticeView {
     }
     const q = questionOf(x, this.words, this.measure);
     this.shown = q;
-    this.walked = [];
+    this.walk = { walked: [], place: null };
     this.question = x.question;
     this.e.question.textContent = q.text;
     this.drawTree();
@@ -286,8 +286,9 @@ export class PracticeView {
 
   // The question's drawing, sized to its box, the way walked (or the root) in view.
   drawTree() {
-    this.e.drawing.innerHTML = questionMarkup(this.shown, this.walked, 'practice');
-    this.fitted(this.shown.layout, this.walked.map((i) => this.shown.ids[i]).slice(-1));
+    const { walked, place } = this.walk;
+    this.e.drawing.innerHTML = questionMarkup(this.shown, walked, 'practice', place);
+    this.fitted(this.shown.layout, walked.map((i) => this.shown.ids[i]).slice(-1));
   }
 
   fitted(layout, ids) {
@@ -310,17 +311,18 @@ export class PracticeView {
     this.choices[0]?.focus();
   }
 
-  // ← and → walk down from the root, drawing the way; = answers "this node"; Escape starts again.
-  walk(event) {
+  // ← and → walk down from the root, drawing the way, onto a node or an empty place; Enter or =
+  // answers what was reached; Escape starts again.
+  onDrawingKey(event) {
     if (!this.shown?.targeted || this.question.type === 'pending') {
       return;
     }
-    const step = walkedBy(this.shown, this.walked, event.key, this.question.type === 'place');
+    const step = walkedBy(this.shown, this.walk, event.key, this.question.type === 'place');
     if (!step) {
       return;
     }
     event.preventDefault();
-    this.walked = step.walked;
+    this.walk = { walked: step.walked, place: step.place };
     if (step.choice !== null) {
       this.choices[step.choice]?.click();
     } else {
@@ -329,11 +331,14 @@ export class PracticeView {
     }
   }
 
-  // Where the walk down the drawing stands, in words: the node reached, where it hangs, and its
-  // children (or the root, the walk begun again).
+  // Where the walk down the drawing stands, in words: the empty place reached, or the node reached,
+  // where it hangs, and its children (or the root, the walk begun again).
   walkedTo() {
+    if (this.walk.place) {
+      return this.words.practice.walkedToPlace(placeName(this.x, this.walk.place, this.words));
+    }
     const { shape } = this.shown.layout;
-    const at = this.walked.at(-1) ?? shape.root;
+    const at = this.walk.walked.at(-1) ?? shape.root;
     const name = (i) => (i >= 0 ? nameOf(this.x, this.shown.ids[i]) : null);
     const up = shape.parent[at];
     const side = up < 0 ? null : shape.left[up] === at ? 'left' : 'right';

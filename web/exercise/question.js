@@ -8,6 +8,7 @@ import { changesBetween, preorderOf } from '../tree/changes.js';
 import { svgOf } from '../tree/drawing.js';
 import { treeAtRotation } from './answers.js';
 import { labelOf } from '../tree/labels.js';
+import { shapeOf } from '../tree/shape.js';
 import { layoutTree } from '../tree/layout.js';
 import { placeName } from './in_words.js';
 
@@ -65,7 +66,10 @@ export function questionOf(x, words, measure) {
       marks.set(a.takes, ['took']);
     }
     options.push({ label: first ? w.noRotation : w.noMoreRotation, given: { none: true } });
-    const along = a.factors.map((f) => f.key);
+    // The nodes on the way back up, as the tree stands now: a leaf has nothing to rotate with.
+    const { left, right } = shapeOf(nodes);
+    const leaf = new Set(nodes.filter((_, i) => left[i] < 0 && right[i] < 0).map((n) => n.key));
+    const along = a.factors.map((f) => f.key).filter((key) => !leaf.has(key));
     for (const r of a.rotations) {
       if (!along.includes(r.at)) {
         along.push(r.at);
@@ -108,8 +112,9 @@ export function questionOf(x, words, measure) {
 }
 
 // The drawing of question `q` (questionOf), the nodes on `walked` (indices, the way walked down
-// from the root by the keyboard) marked, each target carrying the number of the answer it gives.
-export function questionMarkup(q, walked, idPrefix) {
+// from the root by the keyboard) marked, and the empty `place` reached, each target carrying the
+// number of the answer it gives.
+export function questionMarkup(q, walked, idPrefix, place = null) {
   const marks = new Map(q.marks);
   for (const i of walked) {
     marks.set(q.ids[i], [...(marks.get(q.ids[i]) ?? []), 'walk']);
@@ -122,7 +127,10 @@ export function questionMarkup(q, walked, idPrefix) {
         const edge = from
           ? `<line class="slot-edge" x1="${from.x}" y1="${from.y + from.height / 2}" x2="${slot.x}" y2="${slot.y - slotRadius + 2}"/>`
           : '';
-        return `${edge}<circle class="slot" cx="${slot.x}" cy="${slot.y}" r="${slotRadius}" data-choice="${q.choiceOf.slots[at]}"/>`;
+        const reached =
+          place !== null &&
+          (slot.parent < 0 ? place.parent === null : q.ids[slot.parent] === place.parent && slot.side === place.side);
+        return `${edge}<circle class="slot${reached ? ' reached' : ''}" cx="${slot.x}" cy="${slot.y}" r="${slotRadius}" data-choice="${q.choiceOf.slots[at]}"/>`;
       })
       .join('');
     markup = markup.replace('</svg>', `<g class="slots">${circles}</g></svg>`);
@@ -144,15 +152,18 @@ export function stepDoneMarkup(x, words, measure, idPrefix) {
   return { caption, layout, marks, markup: svgOf(layout, { title: caption, marks, notes, idPrefix }) };
 }
 
-// A key pressed on the drawing of question `q`, the way `walked` (indices from the root) walked so
-// far: ← and → go down a side, or, where it has no child, answer that empty place; = answers the
-// node reached (`nodes`, when nodes are answers); Escape starts again. Gives { walked, choice } (the
-// option answered, or null), or null for a key that does nothing here.
-export function walkedBy(q, walked, key, nodes) {
+// The walk down the drawing by the keys: ← and → go down to a child, or onto the empty place on
+// that side (the empty tree's one place from the root); Enter or = answers the place reached, or
+// the node reached where `nodes` (a key may be a node itself); Escape starts again at the root.
+// Nothing is answered by an arrow. `walk` is { walked, place }: the nodes gone down through, and
+// the empty place reached or null. Gives the walk after `key` with `choice`, the index of the
+// option answered or null, or null for a key that is not the walk's.
+export function walkedBy(q, { walked, place }, key, nodes) {
   const { shape } = q.layout;
   const at = walked.length > 0 ? walked[walked.length - 1] : shape.root;
   const choose = (given) => ({
     walked: [],
+    place: null,
     choice: q.options.findIndex((o) =>
       given.key !== undefined
         ? o.given.key === given.key
@@ -160,23 +171,30 @@ export function walkedBy(q, walked, key, nodes) {
     ),
   });
   if (key === 'Escape') {
-    return { walked: [], choice: null };
+    return { walked: [], place: null, choice: null };
   }
-  if (key === '=' && nodes && at >= 0) {
-    return choose({ key: q.ids[at] });
+  if (key === 'Enter' || key === '=') {
+    if (place) {
+      return choose({ place });
+    }
+    return nodes && at >= 0 ? choose({ key: q.ids[at] }) : null;
   }
   if (key !== 'ArrowLeft' && key !== 'ArrowRight') {
     return null;
   }
+  if (place) {
+    return { walked, place, choice: null }; // an empty place has nothing below it
+  }
   if (at < 0) {
-    return choose({ place: { parent: null, side: null } });
+    return { walked: [], place: { parent: null, side: null }, choice: null };
   }
   const side = key === 'ArrowLeft' ? 'left' : 'right';
   const child = side === 'left' ? shape.left[at] : shape.right[at];
+  const down = walked.length > 0 ? walked : [shape.root];
   if (child < 0) {
-    return choose({ place: { parent: q.ids[at], side } });
+    return { walked: down, place: { parent: q.ids[at], side }, choice: null };
   }
-  return { walked: [...(walked.length > 0 ? walked : [shape.root]), child], choice: null };
+  return { walked: [...down, child], place: null, choice: null };
 }
 
 // A button for each of `options` (questionOf) in `group`, a rotation's in a row for its node; a
