@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { test } from 'node:test';
+import { mock, test } from 'node:test';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { nativeOutput, studentOutput } from './students.mjs';
@@ -435,4 +435,54 @@ test('the command line as a shell expects: the locale, a closed pipe, a full dis
   const full = shell('node "$COMPARE" avl-count caso.txt =1+1.txt > /dev/full; echo "status $?"');
   assert.equal(full.stdout, 'status 2\n');
   assert.match(full.stderr, /os resultados não podem ser escritos \(ENOSPC\)/);
+});
+
+test('a cell a spreadsheet would run as a formula, begun with = + - or @, kept as text', () => {
+  assert.equal(csvRow(['=1+1', '+1', '-1', '@SUM(A1)', 'a-b']), "'=1+1,'+1,'-1,'@SUM(A1),a-b\r\n");
+});
+
+test('the comparison made in the page where its worker cannot start, or starts and fails to load', async () => {
+  const { Comparer } = await load('compare/off_thread.js');
+  const input = encode('2\n1\n2\n');
+  const ours = nativeOutput('avl-count', input);
+  const expected = compareOutputs(ours, encode('x'), 'avl', input);
+  const saved = { document: globalThis.document, Worker: globalThis.Worker };
+  globalThis.document = { getElementById: () => null };
+  try {
+    globalThis.Worker = class {
+      constructor() {
+        throw new Error('no workers here');
+      }
+    };
+    assert.deepEqual(
+      await new Comparer().compare(ours, encode('x'), 'avl', input),
+      expected,
+      'a constructor that throws',
+    );
+    // A worker whose script does not load: its error comes before it says it is ready, and the
+    // comparison is made at once, not when the wait for a worker that never starts runs out
+    // (the clock stopped here, so that only the error can end the wait).
+    mock.timers.enable({ apis: ['setTimeout'] });
+    globalThis.Worker = class {
+      constructor() {
+        this.listeners = {};
+        setImmediate(() => this.listeners.error?.({ preventDefault() {}, message: 'not found' }));
+      }
+      addEventListener(type, listener) {
+        this.listeners[type] = listener;
+      }
+      terminate() {}
+      postMessage() {
+        throw new Error('a worker that did not load was used');
+      }
+    };
+    const soon = new Promise((resolve) =>
+      setImmediate(() => setImmediate(() => setImmediate(() => resolve('waiting')))),
+    );
+    const compared = new Comparer().compare(ours, encode('x'), 'avl', input);
+    assert.deepEqual(await Promise.race([compared, soon]), expected, 'a script that fails to load');
+  } finally {
+    mock.timers.reset();
+    Object.assign(globalThis, saved);
+  }
 });

@@ -236,6 +236,14 @@ test('a late result or a stale click changes nothing', () => {
   // An exercise begun again: the old one's trees do not reach it.
   const again = update(state, { type: 'start', keys: ['9'], removals: [], unaided: false, now: 0 });
   assert.equal(update(again, { type: 'trees', id: x.id, at: 0, trees: treesOf(x, 0) }).exercise.trees, null);
+  // The step before's trees, come late once the next step waits for its own: not taken for them.
+  let next = answered(state, rightGiven(state.exercise));
+  next = update(next, { type: 'continue', id: x.id, now: 0 });
+  if (next.exercise.trees !== null) {
+    next = { ...next, exercise: { ...next.exercise, trees: null, answers: null } };
+  }
+  assert.equal(next.exercise.at, 1);
+  assert.equal(update(next, { type: 'trees', id: x.id, at: 0, trees: treesOf(x, 0) }).exercise.trees, null);
   // Another program ends the exercise; the same one keeps it.
   assert.equal(update(state, { type: 'program', program: 'avl-count' }).exercise, state.exercise);
   assert.equal(update(state, { type: 'program', program: 'balanced-tree' }).exercise, null);

@@ -6,6 +6,7 @@ import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { nativeOutput } from './students.mjs';
 import { expectedShape } from './expected_shape.mjs';
 
 const page = process.env.PAGE_DIR ?? join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'web');
@@ -691,4 +692,33 @@ test("the page's words: the same in both languages, each said, and every word th
   for (const [, key] of html.matchAll(/data-w(?:-label)?="([^"]+)"/g)) {
     assert.ok(en.static[key] && pt.static[key], `index.html names the word ${key}`);
   }
+});
+
+test('the parts of a dialogue: removals numbered from 1, as the prompts count them, the way back up from the node above the one that left', async () => {
+  const { partsOf } = await load('dialogue/listing.js');
+  const { unlinkedTree } = await load('tree/explain.js');
+  const { singleForDoubleTree } = await load('compare/fault_models.js');
+  const output = new TextDecoder().decode(nativeOutput('avl-insert-remove', '3\n2\n1\n3\n1\n9\n\n'));
+  assert.deepEqual(
+    partsOf(output, 'avl')
+      .filter((p) => p.kind === 'removal')
+      .map((p) => p.number),
+    [1, 2, 3],
+  );
+  // 20 over 10 and 30, 30 over 25: a leaf leaves (the way up from 30), a node with two children
+  // takes its predecessor's key (the way up from where the predecessor was).
+  const tree = [
+    { key: '10', count: 1, depth: 1 },
+    { key: '20', count: 1, depth: 0 },
+    { key: '25', count: 1, depth: 2 },
+    { key: '30', count: 1, depth: 1 },
+  ];
+  assert.equal(unlinkedTree(tree, '25').above, '30');
+  assert.equal(unlinkedTree(tree, '20').above, '10');
+  assert.equal(unlinkedTree(tree, '10').above, '20');
+  // The model of a single rotation where a double is due keeps a repeated key's count.
+  assert.deepEqual(
+    singleForDoubleTree(['2', '2', '1', '3']).map((n) => `${n.key}:${n.count}`),
+    ['1:1', '2:2', '3:1'],
+  );
 });

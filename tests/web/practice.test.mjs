@@ -108,6 +108,8 @@ test('a removal: what takes the place (nothing, the one child, the predecessor),
     [[2, 1, 3, 4], 3, '4', [], 'one child'],
     [[2, 1, 3], 2, '1', [], 'predecessor'],
     [[8, 15, 12, 17], 12, '8', [{ kind: 'left', at: '8' }], 'predecessor'],
+    // The successor, 25, no child of the node removed: offered too.
+    [[20, 10, 30, 25, 35], 20, '10', [{ kind: 'left', at: '10' }], 'predecessor'],
     [[2, 1, 3, 4], 1, 'nothing', [{ kind: 'left', at: '2' }], 'leaf'],
     [[2, 1, 4, 3, 5], 1, 'nothing', [{ kind: 'left', at: '2' }], 'leaf'],
     [
@@ -139,6 +141,11 @@ test('a removal: what takes the place (nothing, the one child, the predecessor),
     }
     if (answers.successor !== null && answers.successor !== takes) {
       assert.equal(practice.checkTakes(answers, answers.successor).why.rule, 'predecessor', `${what}: the successor`);
+    }
+    // The predecessor and the successor are both offered, where there are: the one mistaken for
+    // the other is the mistake asked about.
+    for (const neighbour of [answers.predecessor, answers.successor].filter((k) => k !== null && k !== undefined)) {
+      assert.ok(answers.candidates.includes(neighbour), `${what}: ${neighbour} offered`);
     }
     // Each rotation in order, then none more; a rotation out of order, or none too soon, is wrong.
     rotations.forEach((r, i) => {

@@ -53,6 +53,11 @@ export function svgOf(
         `${escape(onNodes[i])}</text>`;
     }
     if (notes.has(place.id)) {
+      // On a white ground of its own width, drawn over the edges that leave the node.
+      const width = place.noteWidth ?? 0;
+      extra +=
+        `<rect class="badge-back" x="${x - width / 2}" y="${y + h / 2 + noteSize / 2 - 1}" ` +
+        `width="${width}" height="${noteSize + 2}" rx="3"/>`;
       extra +=
         `<text class="badge" x="${x}" y="${y + h / 2 + noteSize}" font-size="${noteSize}">` +
         `${escape(notes.get(place.id))}</text>`;

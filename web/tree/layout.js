@@ -23,8 +23,8 @@ const levelHeight = 60;
 //
 // Gives `places`, by the listing's index, for each node laid out (undefined for a node below the
 // levels laid out): its `id`, `label`, centre `x` and `y`, `width`, `height`, `depth`, `parent` and
-// `left` and `right` (listing indices, -1 for none) and `side` ('left', 'right', null for the
-// root); `root`, the root's index (-1 for no nodes); `shape`, the whole tree's (see shapeOf);
+// `left` and `right` (listing indices, -1 for none), `side` ('left', 'right', null for the
+// root) and, for a node with a note, the note's `noteWidth`; `root`, the root's index (-1 for no nodes); `shape`, the whole tree's (see shapeOf);
 // `slots`, the empty child places, each with its `parent` (an index), `side`, `x` and `y`; `width`
 // and `height`; `levels` laid out of `allLevels`, and `count`, the nodes laid out.
 export function layoutTree(
@@ -100,6 +100,7 @@ export function layoutTree(
   for (const place of places) {
     if (place && notes.has(place.id)) {
       const half = (measure(notes.get(place.id)) * noteSize) / labelSize / 2 + 2;
+      place.noteWidth = 2 * half;
       shift = Math.max(shift, half - place.x);
       rightmost = Math.max(rightmost, place.x + half);
     }
