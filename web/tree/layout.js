@@ -24,7 +24,7 @@ const levelHeight = 60;
 // Gives `places`, by the listing's index, for each node laid out (undefined for a node below the
 // levels laid out): its `id`, `label`, centre `x` and `y`, `width`, `height`, `depth`, `parent` and
 // `left` and `right` (listing indices, -1 for none), `side` ('left', 'right', null for the
-// root) and, for a node with a note, the note's `noteWidth`; `root`, the root's index (-1 for no nodes); `shape`, the whole tree's (see shapeOf);
+// root) and `noteWidth`, its note's (0 without one); `root`, the root's index (-1 for no nodes); `shape`, the whole tree's (see shapeOf);
 // `slots`, the empty child places, each with its `parent` (an index), `side`, `x` and `y`; `width`
 // and `height`; `levels` laid out of `allLevels`, and `count`, the nodes laid out.
 export function layoutTree(
@@ -87,6 +87,7 @@ export function layoutTree(
       left: left[i],
       right: right[i],
       side: p < 0 ? null : left[p] === i ? 'left' : 'right',
+      noteWidth: 0,
     };
     width += gap + nodeWidth;
     before = i;
