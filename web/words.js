@@ -409,12 +409,7 @@ const en = {
               .map((f) => `${f.key}: ${signedFactor(f.factor)}`)
               .join(', ')}): no rotation`;
       }
-      const leans =
-        child.factor === 0
-          ? 'even'
-          : Math.sign(child.factor) === Math.sign(lowest.factor)
-            ? 'leaning the same way'
-            : 'leaning the other way';
+      const leans = { even: 'even', same: 'leaning the same way', other: 'leaning the other way' }[child.lean];
       return (
         `${then}the lowest node out of balance rotates: ${lowest.key} is at ${signedFactor(lowest.factor)} ` +
         `(right − left); its taller child, ${child.key}, on the ${child.side}, is at ${signedFactor(child.factor)}, ` +
@@ -895,12 +890,11 @@ const ptBR = {
               .map((f) => `${f.key}: ${signedFactor(f.factor)}`)
               .join(', ')}): nenhuma rotação`;
       }
-      const leans =
-        child.factor === 0
-          ? 'equilibrado'
-          : Math.sign(child.factor) === Math.sign(lowest.factor)
-            ? 'pendendo para o mesmo lado'
-            : 'pendendo para o outro lado';
+      const leans = {
+        even: 'equilibrado',
+        same: 'pendendo para o mesmo lado',
+        other: 'pendendo para o outro lado',
+      }[child.lean];
       return (
         `${then}gira o nó desbalanceado mais baixo: ${lowest.key} está em ${signedFactor(lowest.factor)} ` +
         `(direita − esquerda); o seu filho mais alto, ${child.key}, à ${child.side === 'left' ? 'esquerda' : 'direita'}, ` +

@@ -51,7 +51,7 @@ function rightGiven(x) {
 
 // An exercise begun on `program`, with each step's trees handed in as they come.
 function begun(program, keys, removals = [], unaided = false) {
-  let state = update(initialState(program, words), { type: 'start', keys, removals, unaided, now: 1000 });
+  let state = update(initialState(program), { type: 'start', keys, removals, unaided, now: 1000 });
   state = update(state, { type: 'trees', id: state.exercise.id, at: 0, trees: treesOf(state.exercise, 0) });
   return state;
 }
@@ -251,7 +251,7 @@ test('a late result or a stale click changes nothing', () => {
 
 // The form after each event of `events`, from a state of `program`.
 function formAfter(program, events) {
-  return events.reduce((state, event) => update(state, event), initialState(program, words));
+  return events.reduce((state, event) => update(state, event), initialState(program));
 }
 
 test('a draw: the seed typed, or again a new one; only the last draw asked, for the program chosen, fills the form', () => {
@@ -378,4 +378,27 @@ test('down the drawing by the keys: an arrow never answers; Enter or = answers t
   const atTwo = walkedBy(q, { walked: [], place: null }, 'ArrowLeft', true);
   assert.equal(labelOf(walkedBy(q, atTwo, 'Enter', true).choice), words.practice.itself('2'));
   assert.deepEqual(walkedBy(q, walk, 'Escape', true), { walked: [], place: null, choice: null });
+});
+
+test('the state holds what was answered and why, no sentence: the same exercise said in either language', () => {
+  let state = begun('avl-count', ['5', '3', '3']);
+  for (let i = 0; i < 4; i++) {
+    state = answered(state, rightGiven(state.exercise));
+  }
+  const x = state.exercise;
+  state = update(state, {
+    type: 'answer',
+    id: x.id,
+    serial: x.question.serial,
+    given: { place: { parent: '3', side: 'left' } },
+    label: 'x',
+  });
+  state = answered(state, 'show');
+  const held = JSON.stringify(state);
+  const english = verdictText(state.exercise, words);
+  const portuguese = verdictText(state.exercise, wordsFor('pt-BR'));
+  assert.notEqual(english, portuguese);
+  for (const sentence of [english, portuguese, 'is in the tree already', 'já está na árvore']) {
+    assert.ok(!held.includes(sentence), sentence);
+  }
 });

@@ -63,7 +63,7 @@ export function checkRotation(rotations, index, given) {
 // Why a step's `index`th rotation (from 0) is the one it is, on the tree as it stands after the
 // rotations before it (the program's, applied here to the tree before any: the program's trees
 // stay the answers): the lowest node out of balance on the way back up rotates (`lowest`, its key
-// and factor), and its heavier child (`child`, its key, side and factor) decides how: a single
+// and factor), and its heavier child (`child`, its key, side, factor and `lean`) decides how: a single
 // rotation when the child leans the same way or not at all, a double one when it leans the other
 // way (`kind`). `lowest` is null when no node is out of balance: no more rotation. `factors`, those
 // on the way back up (deepest first).
@@ -82,8 +82,10 @@ export function rotationReason(answers, index) {
   const at = tree.findIndex((n) => n.key === lowest.key);
   const side = lowest.factor > 0 ? 'right' : 'left';
   const c = side === 'right' ? right[at] : left[at];
-  const child = { key: tree[c].key, side, factor: balance[c] };
-  const other = Math.sign(child.factor) === -Math.sign(lowest.factor);
+  // How the child leans against the node: 'even', the 'same' way or the 'other' (a double rotation).
+  const lean = balance[c] === 0 ? 'even' : Math.sign(balance[c]) === Math.sign(lowest.factor) ? 'same' : 'other';
+  const child = { key: tree[c].key, side, factor: balance[c], lean };
+  const other = lean === 'other';
   const kind = side === 'right' ? (other ? 'right-left' : 'left') : other ? 'left-right' : 'right';
   return { after: index, lowest, child, kind, factors };
 }

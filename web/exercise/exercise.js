@@ -15,21 +15,26 @@
 import * as check from './answers.js';
 import { keysOf, mostExerciseNodes } from '../dialogue/link.js';
 import { programs } from '../dialogue/programs.js';
-import { reasonText, rightAnswer } from './in_words.js';
 
 /**
- * @typedef {{ what: 'insert' | 'remove' | 'fill', key: string, number?: number,
- *   tries: { label: string, right: boolean, shown: boolean, reason: string | null,
- *     expected: string | null }[], firstTry: boolean }} Step
- * @typedef {{ type: 'place' | 'fill' | 'takes' | 'balance' | 'rotation' | 'done', index?: number,
- *   serial: number }} Question
+ * @typedef {{ type: 'place' | 'fill' | 'takes' | 'balance' | 'rotation' | 'done' | 'pending',
+ *   index?: number, serial: number }} Question
+ * @typedef {{ at: number, question: Question, answers: any }} Asked what was asked: the step, the
+ *   question and the step's answers (answers.js), from which the right answer and a reason are said
+ * @typedef {{ label: string | null, right: boolean, shown: boolean, why: any, asked: Asked }} Try an
+ *   answer as given (its label; null for one shown), whether it was right, and `why` (answers.js):
+ *   what explains it, for a wrong one or one shown, else null
+ * @typedef {{ what: 'insert' | 'remove' | 'fill', key: string, number?: number, tries: Try[],
+ *   firstTry: boolean }} Step
+ * @typedef {Try & { recorded: boolean }} Verdict the last answer: `recorded` without help, where
+ *   nothing is judged before the end
  */
 
-// The page's state before any exercise, `program` chosen; `words` (words.js) name the answers.
-export function initialState(program, words) {
+// The page's state before any exercise, `program` chosen. It holds facts alone: what was asked,
+// answered and why; in_words.js says them.
+export function initialState(program) {
   return {
     program,
-    words,
     serial: 0, // the last identity given, to an exercise or a draw
     draw: null, // the draw asked and not yet drawn: { id, program, seed }
     lastDraw: null, // the last draw asked: { seed, program }
@@ -173,7 +178,7 @@ export function update(state, event) {
         answers: null,
         failed: null, // why the trees did not come
         question: { type: 'pending', serial: 0 },
-        verdict: null, // { right, label, why, shown, reason } for the last answer; { recorded, label } without help
+        verdict: null, // the last answer (Verdict)
         finished: null, // { first, elapsed }
       };
       return { ...state, serial: id, exercise };
@@ -197,19 +202,15 @@ export function update(state, event) {
         return state;
       }
       const result = checked(x.question, x.answers, event.given);
-      // A wrong answer's reason and the right answer, said now (with help) or in the result.
-      const reason = result.right ? null : reasonText(x, result.why, state.words);
-      const expected = result.right ? null : rightAnswer(x, state.words);
-      const tried = withStep(x, (s) => ({
-        ...s,
-        tries: [...s.tries, { label: event.label, right: result.right, shown: false, reason, expected }],
-        firstTry: s.firstTry && result.right,
-      }));
+      // What was asked is kept with the answer: a wrong answer's reason and the right answer are
+      // said from it now (with help) or in the result.
+      const asked = { at: x.at, question: x.question, answers: x.answers };
+      /** @type {Try} */
+      const given = { label: event.label, right: result.right, shown: false, why: result.why, asked };
+      const tried = withStep(x, (s) => ({ ...s, tries: [...s.tries, given], firstTry: s.firstTry && result.right }));
       // Without help an answer is only recorded, right or wrong, and the exercise goes on from the
       // program's tree: the verdicts come with the result.
-      const verdict = x.unaided
-        ? { recorded: true, label: event.label }
-        : { right: result.right, label: event.label, why: result.why, shown: false, reason };
+      const verdict = { ...given, recorded: x.unaided };
       const next = result.right || x.unaided ? asking(tried, nextQuestion(x.question, x.answers)) : tried;
       return { ...state, exercise: { ...next, verdict } };
     }
@@ -218,14 +219,11 @@ export function update(state, event) {
       if (!x || x.unaided || !x.answers || x.question.type === 'done' || x.question.type === 'pending') {
         return state;
       }
-      const label = rightAnswer(x, state.words);
-      const reason = reasonText(x, check.reasonFor(x.question, x.answers), state.words);
-      const shown = withStep(x, (s) => ({
-        ...s,
-        tries: [...s.tries, { label, right: true, shown: true, reason, expected: null }],
-        firstTry: false,
-      }));
-      const verdict = { right: true, label, why: null, shown: true, reason };
+      const asked = { at: x.at, question: x.question, answers: x.answers };
+      /** @type {Try} */
+      const answer = { label: null, right: true, shown: true, why: check.reasonFor(x.question, x.answers), asked };
+      const shown = withStep(x, (s) => ({ ...s, tries: [...s.tries, answer], firstTry: false }));
+      const verdict = { ...answer, recorded: false };
       return { ...state, exercise: { ...asking(shown, nextQuestion(x.question, x.answers)), verdict } };
     }
     case 'continue': {

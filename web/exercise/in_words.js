@@ -71,21 +71,36 @@ export function reasonText(x, why, words) {
   return w.whyRotation(rotationReason(x.answers, why.rotation));
 }
 
+// The exercise `x` as it stood when `asked` (exercise.js's Asked): its step, question and answers.
+const when = (x, asked) => ({ ...x, at: asked.at, question: asked.question, answers: asked.answers });
+
+// An answer (exercise.js's Try) in words: its label (the right answer's, for one shown), the
+// reason for a wrong one or one shown, and the right answer.
+export function tryInWords(x, t, words) {
+  const then = when(x, t.asked);
+  return {
+    label: t.label ?? rightAnswer(then, words),
+    reason: t.why ? reasonText(then, t.why, words) : null,
+    expected: t.right ? null : rightAnswer(then, words),
+  };
+}
+
 // The verdict on the last answer, in words: right; shown, with its reason; or wrong and (with
-// help) why.
+// help) why; without help, only that it was recorded.
 export function verdictText(x, words) {
   const w = words.practice;
   const v = x.verdict;
   if (!v) {
     return '';
   }
+  const said = tryInWords(x, v, words);
   if (v.recorded) {
-    return w.recorded(v.label);
+    return w.recorded(said.label);
   }
   if (v.right) {
-    return v.shown ? w.answerWhy(v.label, v.reason) : w.right(v.label);
+    return v.shown ? w.answerWhy(said.label, said.reason) : w.right(said.label);
   }
-  return x.unaided ? w.wrong : w.wrongWhy(v.reason);
+  return w.wrongWhy(said.reason);
 }
 
 // The finished exercise's report: its title, its link (`link`), the steps right at the first try
@@ -103,9 +118,14 @@ export function reportOf(x, words, link) {
       w.reportStep(
         i + 1,
         stepWhat(s, words),
-        s.tries.map((t) =>
-          t.shown ? w.shown(t.label) : t.right ? w.tried(t.label, true) : w.triedWrong(t.label, t.reason, t.expected),
-        ),
+        s.tries.map((t) => {
+          const said = tryInWords(x, t, words);
+          return t.shown
+            ? w.shown(said.label)
+            : t.right
+              ? w.tried(said.label, true)
+              : w.triedWrong(said.label, said.reason, said.expected);
+        }),
         s.firstTry,
       ),
     ),

@@ -25,7 +25,7 @@ export class PracticeView {
     this.words = words;
     this.pageAddress = pageAddress;
     this.copyText = copyText;
-    this.state = initialState(null, words); // the page sets the program before anything
+    this.state = initialState(null); // the page sets the program before anything
     this.runs = null; // the current exercise's runs (exercise_runs.js)
     this.shown = null; // the question drawn: its serial, and what questionOf made of it
     this.question = pending; // the question drawn, or 'pending' until it is (the page's tests)
