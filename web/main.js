@@ -5,14 +5,15 @@
 import { browserStorage } from './browser/storage.js';
 import { ConsoleView, fontFamily } from './console/console_view.js';
 import { labelSize } from './tree/layout.js';
-import { linkFragment, linkOf, longestLinkInput } from './dialogue/link.js';
+import { linkOf } from './dialogue/link.js';
 import { CompareView } from './compare/compare_view.js';
 import { PracticeView } from './exercise/practice_view.js';
 import { ProgramModules } from './run/program_modules.js';
 import { programs } from './dialogue/programs.js';
 import { treeAfterKeys } from './run/replay.js';
-import { copyText, saveFile, savePng, saveSvg } from './browser/save_and_copy.js';
-import { onFilesDropped } from './browser/file_drop.js';
+import { copyText, saveFile } from './browser/save_and_copy.js';
+import { wireSessionTools } from './browser/session_tools.js';
+import { Listeners } from './browser/listeners.js';
 import { showPageWords } from './browser/page_words.js';
 import { Session } from './run/session.js';
 import { exposeForTests } from './test_hooks.js';
@@ -30,6 +31,9 @@ const elementsOf = (section, names) =>
       .map((name) => [name.replace(/-(.)/g, (_, c) => c.toUpperCase()), byId(section ? `${section}-${name}` : name)]),
   );
 byId('serve-hint').remove(); // the modules have loaded: the hint does not apply
+// What the page listens to, and its parts, given back at once by pageDispose (the page's tests).
+const listeners = new Listeners();
+const on = listeners.on.bind(listeners);
 
 // The page's words in the reader's language; the console keeps the programs' Portuguese.
 const words = wordsFor(navigator.languages ?? [], navigator.language);
@@ -95,7 +99,7 @@ consoleView.fit();
 const intro = /** @type {HTMLDetailsElement} */ (byId('intro'));
 const introKey = 'balanced-trees: intro read';
 intro.open = browserStorage('localStorage')?.getItem(introKey) !== 'yes';
-intro.addEventListener('toggle', () => consoleView.fit());
+on(intro, 'toggle', () => consoleView.fit());
 const introRead = () => {
   intro.open = false;
   browserStorage('localStorage')?.setItem(introKey, 'yes');
@@ -147,76 +151,32 @@ function start(name, { focus, given = null, note = '', keepAddress = false }) {
 // A program button, by a click or by Enter or Space on it, starts that program (again, when it is
 // the one chosen) and takes the keys to the console; moving between the buttons starts nothing.
 for (const button of programButtons) {
-  button.addEventListener('click', () => start(button.dataset.program, { focus: true }));
+  on(button, 'click', () => start(button.dataset.program, { focus: true }));
 }
-byId('restart').addEventListener('click', () => start(chosen(), { focus: true }));
-byId('end-input').addEventListener('click', () => {
+on(byId('restart'), 'click', () => start(chosen(), { focus: true }));
+on(byId('end-input'), 'click', () => {
   session.endInput();
   consoleView.terminal.focus();
 });
 
 const programName = () => session.run?.name ?? chosen();
-byId('copy-session').addEventListener('click', async () => {
-  say((await copyText(consoleView.screen.text())) ? words.copied : words.copyFailed);
-});
-byId('save-session').addEventListener('click', () => {
-  saveFile(
-    `${programName()}-session.txt`,
-    new Blob([consoleView.screen.text() + '\n'], { type: 'text/plain;charset=utf-8' }),
-  );
-});
-// A saved drawing says what it shows, and how to read it, under it: it may stand alone on a slide.
-const drawingWords = () => [
-  `${programName()} \u2014 ${view.captionShown()}`,
-  words.savedLegend(/** @type {HTMLSelectElement} */ (byId('on-each-node')).value),
-];
-byId('save-svg').addEventListener('click', () => {
-  const drawing = view.drawingShown();
-  if (drawing) {
-    saveSvg(`${programName()}-tree.svg`, drawing, '#tree', drawingWords());
-  }
-});
-byId('save-png').addEventListener('click', async () => {
-  const drawing = view.drawingShown();
-  if (drawing && !(await savePng(`${programName()}-tree.png`, drawing, '#tree', drawingWords()).catch(() => false))) {
-    say(words.pngTooLarge);
-  }
-});
 const bytesRead = () => session.run?.bytesRead.bytes() ?? new Uint8Array(0);
-byId('save-input').addEventListener('click', () => {
-  saveFile(`${programName()}-input.txt`, new Blob([bytesRead()], { type: 'text/plain' }));
-});
-
-// A file's bytes given to the program as its input, as `program < file` gives them: from the
-// file picker, or a file dropped on the console.
-async function openInput(file) {
-  const bytes = new Uint8Array(await file.arrayBuffer());
-  const name = chosen();
-  start(name, { focus: true, given: bytes, note: words.opened(file.name, name) });
-}
-const picker = /** @type {HTMLInputElement} */ (byId('input-file'));
-byId('open-file').addEventListener('click', () => picker.click());
-picker.addEventListener('change', () => {
-  if (picker.files[0]) {
-    openInput(picker.files[0]);
-  }
-  picker.value = '';
-});
-onFilesDropped(consoleView.element, (files) => openInput(files[0]));
-
-// A link that replays the session: the program and what it has read, in the fragment.
-byId('copy-link').addEventListener('click', async () => {
-  const read = bytesRead();
-  const fragment = linkFragment(programName(), read);
-  if (fragment === null) {
-    say(words.tooLong(read.length, longestLinkInput));
-    return;
-  }
-  const url = `${pageAddress()}#${fragment}`;
-  history.replaceState(null, '', url);
-  const copied = await copyText(url);
-  // A page opened from the disk has an address on this computer alone.
-  say(location.protocol === 'file:' ? words.linkOnlyHere(copied) : copied ? words.linkCopied : words.linkInAddress);
+// The session's text, drawing and input saved or copied, a file opened as its input, its link.
+wireSessionTools({
+  byId,
+  on,
+  listeners,
+  words,
+  say,
+  programName,
+  bytesRead,
+  screenText: () => consoleView.screen.text(),
+  consoleElement: consoleView.element,
+  view,
+  pageAddress,
+  // A file's bytes given to the program as its input, as `program < file` gives them.
+  openInput: (bytes, fileName) =>
+    start(chosen(), { focus: true, given: bytes, note: words.opened(fileName, chosen()) }),
 });
 
 // Practice: the student does each step; the console and the drawing give it their place.
@@ -253,7 +213,7 @@ function setMode(chosenMode) {
   }
 }
 for (const id of Object.keys(modes)) {
-  byId(id).addEventListener('click', () => {
+  on(byId(id), 'click', () => {
     setMode(mode() === id ? null : id);
     // The intro speaks of the console; another mode takes its room.
     intro.open = false;
@@ -267,7 +227,10 @@ for (const id of Object.keys(modes)) {
   });
 }
 
-exposeForTests({ session, view, consoleView, status, runs: () => runs, practiceView });
+for (const part of [view, consoleView, practiceView, compareView]) {
+  listeners.add(part);
+}
+exposeForTests({ session, view, consoleView, status, runs: () => runs, practiceView, listeners });
 
 // The program starts in a task of its own, after the console has taken its place.
 await new Promise((resolve) => setTimeout(resolve, 0));
@@ -304,7 +267,7 @@ function open(fragment) {
   }
   return Boolean(link);
 }
-window.addEventListener('hashchange', () => open(location.hash));
+on(window, 'hashchange', () => open(location.hash));
 if (!open(location.hash)) {
   start(chosen(), { focus: false });
 }

@@ -4,9 +4,11 @@ import { browserStorage } from './browser/storage.js';
 // What the page's own tests and benchmark read and do, on `window`: the run's state (and all it
 // writes, when asked), a step taken as the reader takes it, the practice's steps, and the console's
 // selection.
-export function exposeForTests({ session, view, consoleView, status, runs, practiceView }) {
+export function exposeForTests({ session, view, consoleView, status, runs, practiceView, listeners }) {
   const { terminal } = consoleView;
   const hooks = /** @type {any} */ (window);
+  // Every listener of the page and its parts given back, as a page made anew would need.
+  hooks.pageDispose = () => listeners.dispose();
   // A run keeps all it writes only when a test asks, for the runs that start from then on in this
   // tab, a link's run on a page loaded later included.
   const keepKey = 'balanced-trees: keep output';

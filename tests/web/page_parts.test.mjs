@@ -722,3 +722,50 @@ test('the parts of a dialogue: removals numbered from 1, as the prompts count th
     ['1:1', '2:2', '3:1'],
   );
 });
+
+test('every listener a part of the page adds, given back by its dispose', async () => {
+  const { Listeners } = await load('browser/listeners.js');
+  const { TreeZoom } = await load('steps/tree_zoom.js');
+  const { PracticeDrawing } = await load('exercise/practice_drawing.js');
+  const words = wordsFor('en');
+  let live = 0;
+  class Element extends EventTarget {
+    textContent = '';
+    addEventListener(...args) {
+      live++;
+      super.addEventListener(...args);
+    }
+    removeEventListener(...args) {
+      live--;
+      super.removeEventListener(...args);
+    }
+    setAttribute() {}
+  }
+  const element = () => new Element();
+  const zoom = new TreeZoom(
+    element(),
+    { zoomIn: element(), zoomOut: element(), fit: element(), note: element() },
+    words,
+  );
+  assert.ok(live > 0);
+  zoom.dispose();
+  assert.equal(live, 0, "the zoom's");
+  const names = ['drawing', 'walk', 'zoomIn', 'zoomOut', 'zoomFit', 'zoomNote'];
+  const drawing = new PracticeDrawing(Object.fromEntries(names.map((n) => [n, element()])), words, () => {});
+  assert.ok(live > 0);
+  drawing.dispose();
+  assert.equal(live, 0, "the exercise's drawing's, and its zoom's");
+  // xterm.js's events hand back disposables: disposed once, with the rest.
+  const listeners = new Listeners();
+  const terminalEvent = {
+    disposed: 0,
+    dispose() {
+      this.disposed++;
+    },
+  };
+  listeners.add(terminalEvent);
+  listeners.on(element(), 'click', () => {});
+  listeners.dispose();
+  listeners.dispose();
+  assert.deepEqual([terminalEvent.disposed, live], [1, 0]);
+});

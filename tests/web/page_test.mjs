@@ -951,6 +951,20 @@ function checksFor(b, engine) {
           await b.goto(pageUrl);
         },
       );
+      await check(
+        "the page's listeners given back by its dispose: a program's button then starts nothing",
+        async () => {
+          await b.goto(pageUrl);
+          await until(prompted, 'the first prompt');
+          const before = (await state()).runs;
+          await b.evaluate(() => window.pageDispose());
+          await b.click('button[data-program="avl-insert-remove"]');
+          await new Promise((resolve) => setTimeout(resolve, 300));
+          assert.equal((await state()).runs, before);
+          await b.goto('about:blank');
+          await b.goto(pageUrl);
+        },
+      );
     },
 
     // The page's own words in the language the browser asks for first; the programs' never.

@@ -4,6 +4,7 @@
 // the input as on a file, unseen; each output is said identical or where it first differs
 // (compare.js), in a table that saves as CSV, and the first that differs is shown whole, with both
 // trees drawn side by side where a listing differs, the nodes that differ marked.
+import { Listeners } from '../browser/listeners.js';
 import { csvRow, sayComparison, tableRow } from './compare.js';
 import { Comparer } from './off_thread.js';
 import { heightsOf, signedFactor } from '../tree/explain.js';
@@ -54,31 +55,39 @@ export class CompareView {
         words,
       );
     this.zooms = { ours: zoomOf(this.e.ours, 'ours'), theirs: zoomOf(this.e.theirs, 'theirs') };
+    this.listeners = new Listeners();
+    this.listeners.add(this.zooms.ours);
+    this.listeners.add(this.zooms.theirs);
+    const on = this.listeners.on.bind(this.listeners);
     const picked = (files) =>
       Array.from(files, (f) => ({ name: f.name, bytes: async () => new Uint8Array(await f.arrayBuffer()) }));
     const inputPicker = /** @type {HTMLInputElement} */ (this.e.input);
-    inputPicker.addEventListener('change', async () => {
+    on(inputPicker, 'change', async () => {
       if (inputPicker.files[0]) {
         [this.input] = picked([inputPicker.files[0]]);
         this.showChosen();
       }
     });
-    this.e.session.addEventListener('click', () => {
+    on(this.e.session, 'click', () => {
       const bytes = sessionInput();
       this.input = { name: this.w.sessionInputName, bytes: async () => bytes };
       this.showChosen();
     });
     const outputPicker = /** @type {HTMLInputElement} */ (this.e.outputs);
-    outputPicker.addEventListener('change', async () => {
+    on(outputPicker, 'change', async () => {
       this.outputs = picked(outputPicker.files);
       this.showChosen();
     });
-    onFilesDropped(this.e.drop, async (files) => {
-      this.outputs = picked(files);
-      this.showChosen();
-    });
-    this.e.run.addEventListener('click', () => this.compare());
-    this.e.csv.addEventListener('click', () =>
+    onFilesDropped(
+      this.e.drop,
+      async (files) => {
+        this.outputs = picked(files);
+        this.showChosen();
+      },
+      this.listeners,
+    );
+    on(this.e.run, 'click', () => this.compare());
+    on(this.e.csv, 'click', () =>
       saveFile(
         `${this.compared}-comparison.csv`,
         new Blob([csvRow(this.w.csvHeader) + this.rows.map((r) => csvRow(r.row)).join('')], {
@@ -86,6 +95,10 @@ export class CompareView {
         }),
       ),
     );
+  }
+  // Every listener of the view, and its zooms', given back.
+  dispose() {
+    this.listeners.dispose();
   }
 
   setProgram(name) {

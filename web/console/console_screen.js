@@ -25,7 +25,12 @@ export class ConsoleScreen {
     this.waiting = []; // what waits for the terminal to have shown all it was given
     // Reflowing the cursor's line to a greater width leaves the cursor where it stood; it belongs
     // after the line's last character, where the next key is echoed.
-    terminal.onResize(() => this.writeWhenShown(() => this.toLineEnd()));
+    this.resized = terminal.onResize(() => this.writeWhenShown(() => this.toLineEnd()));
+  }
+
+  // Its listener on the terminal given back.
+  dispose() {
+    this.resized.dispose();
   }
 
   // What puts the cursor after the last character of the line it is on: that character drawn

@@ -1,6 +1,7 @@
 // @ts-check
 // The page's console: xterm.js, sized to the page, with the keys as at a terminal where the
 // browser has its own use for them; what it shows is its `screen` (console_screen.js).
+import { Listeners } from '../browser/listeners.js';
 import { ConsoleScreen, terminalOptions } from './console_screen.js';
 import { Terminal } from '../xterm/xterm.js';
 
@@ -38,12 +39,20 @@ export class ConsoleView {
      * fits the window with the console; `top`, where the window's top stands in the page as the
      * console is used */
     this.onFit = null;
+    this.listeners = new Listeners();
+    this.listeners.add(this.screen);
     this.fit();
-    window.addEventListener('resize', () => this.fit());
+    this.listeners.on(window, 'resize', () => this.fit());
     this.terminal.attachCustomKeyEventHandler((event) => this.consoleTakes(event));
-    this.terminal.onData(keys);
+    this.listeners.add(this.terminal.onData(keys));
     this.takeTextWithoutKeys(keys);
     this.keepCaretInView();
+  }
+
+  // Every listener of the console given back, and the terminal with them.
+  dispose() {
+    this.listeners.dispose();
+    this.terminal.dispose();
   }
 
   // A new run's console. What the screen reader was given of the run before goes with it (xterm.js
@@ -72,7 +81,8 @@ export class ConsoleView {
   // keyboard), after a listing or as the keyboard opens, the page scrolls to it.
   keepCaretInView() {
     const area = this.element.querySelector('textarea');
-    area.addEventListener('focus', () => {
+    const on = this.listeners.on.bind(this.listeners);
+    on(area, 'focus', () => {
       const { small } = consoleLayout();
       if (small && Math.abs(window.scrollY - this.usedFrom(true)) > 1) {
         window.scrollTo({ top: this.usedFrom(true) });
@@ -99,8 +109,10 @@ export class ConsoleView {
         requestAnimationFrame(look);
       }
     };
-    this.terminal.onCursorMove(soon);
-    window.visualViewport?.addEventListener('resize', soon);
+    this.listeners.add(this.terminal.onCursorMove(soon));
+    if (window.visualViewport) {
+      on(window.visualViewport, 'resize', soon);
+    }
   }
 
   // As many columns as fit, 80 at most, so that a phone never scrolls sideways (longer lines wrap),
@@ -166,15 +178,18 @@ export class ConsoleView {
     const area = this.element.querySelector('textarea');
     // xterm takes a paste's text from the event; the browser's own insertion of it into xterm's
     // hidden text area, which follows unless refused, costs a second for a long paste.
-    area.addEventListener('paste', (event) => event.preventDefault());
-    area.addEventListener(
+    const on = this.listeners.on.bind(this.listeners);
+    on(area, 'paste', (event) => event.preventDefault());
+    on(
+      area,
       'keydown',
       (event) => {
         keyBehind = event.key !== 'Unidentified' && event.keyCode !== 229;
       },
       true,
     );
-    area.addEventListener(
+    on(
+      area,
       'keyup',
       () => {
         keyBehind = false;
@@ -184,13 +199,13 @@ export class ConsoleView {
     // Text committed whole with its line ends (an input method's, a dictation's) comes whole only
     // before the input: the input events after it carry each line's text without its end. Taken
     // there, each line end an Enter.
-    area.addEventListener('beforeinput', (event) => {
+    on(area, 'beforeinput', (event) => {
       if (event.inputType === 'insertText' && /[\r\n]/.test(event.data ?? '') && !keyBehind) {
         event.preventDefault();
         keys(event.data.replace(/\r\n?|\n/g, '\r'));
       }
     });
-    area.addEventListener('input', (event) => {
+    on(area, 'input', (event) => {
       if (event.inputType === 'insertText' && event.data && !keyBehind) {
         keys(event.data);
       }

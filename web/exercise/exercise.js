@@ -8,7 +8,7 @@
 // chosen, fills the form.
 //
 // Events: { type: 'program', program }; { type: 'seedTyped' }; { type: 'drawAsked', typedSeed,
-// randomSeed }; { type: 'drawn', id, keys, removals }; { type: 'start', keys, removals, unaided,
+// randomSeed }; { type: 'drawn', id, keys, removals } and { type: 'drawFailed', id, message }; { type: 'start', keys, removals, unaided,
 // now }; { type: 'trees', id, at, trees } (the program's trees before and after step `at`) and
 // { type: 'treesFailed', id, at, message }; { type: 'answer', id, serial, given, label };
 // { type: 'show', id, serial }; { type: 'continue', id, now }; { type: 'skipTo', id, at }.
@@ -40,6 +40,7 @@ export function initialState(program) {
     lastDraw: null, // the last draw asked: { seed, program }
     seedEdited: false, // the seed typed since that draw
     form: null, // what a draw puts in the form: { seed, keys, removals } (keys null while drawing)
+    drawFailed: null, // why the last draw could not be made, or null
     exercise: null,
   };
 }
@@ -149,9 +150,13 @@ export function update(state, event) {
         draw: { id, program: state.program, seed },
         lastDraw: { seed, program: state.program },
         seedEdited: false,
+        drawFailed: null,
         form: { seed: String(seed), keys: null, removals: null },
       };
     }
+    case 'drawFailed':
+      // The program could not draw keys: said in the form, which keeps what it held.
+      return state.draw?.id === event.id ? { ...state, draw: null, drawFailed: event.message } : state;
     case 'drawn': {
       // (Another program chosen since drops the draw: see 'program'.)
       if (state.draw?.id !== event.id) {

@@ -132,3 +132,14 @@ export function reportOf(x, words, link) {
   ];
   return `${lines.join('\n')}\n`;
 }
+
+// What is said of the exercise's link `url`, copied or not: a page opened from the disk makes a
+// link to that file on that computer, and what a teacher hands out is the part after #, put after
+// the page's address on the course's site.
+export function linkSaid(url, copied, words) {
+  const w = words.practice;
+  if (url.startsWith('file:')) {
+    return w.linkFromDisk(copied, url.slice(url.indexOf('#')));
+  }
+  return copied ? w.linkCopied(url) : w.linkNotCopied(url);
+}

@@ -7,9 +7,10 @@ import { practiceFragment } from '../dialogue/link.js';
 import { programs } from '../dialogue/programs.js';
 import { initialState, keysOfForm, update } from './exercise.js';
 import { ExerciseRuns } from './exercise_runs.js';
-import { nameOf, placeName, reportOf, rightAnswer, stepWhat, verdictText } from './in_words.js';
-import { answerButtons, questionMarkup, questionOf, stepDoneMarkup, walkedBy } from './question.js';
-import { TreeZoom, bringIntoView } from '../steps/tree_zoom.js';
+import { linkSaid, reportOf, rightAnswer, stepWhat, verdictText } from './in_words.js';
+import { PracticeDrawing } from './practice_drawing.js';
+import { answerButtons, moveAmongAnswers, questionOf, stepDoneMarkup } from './question.js';
+import { Listeners } from '../browser/listeners.js';
 
 const pending = { type: 'pending' };
 
@@ -27,19 +28,17 @@ export class PracticeView {
     this.copyText = copyText;
     this.state = initialState(null); // the page sets the program before anything
     this.runs = null; // the current exercise's runs (exercise_runs.js)
-    this.shown = null; // the question drawn: its serial, and what questionOf made of it
     this.question = pending; // the question drawn, or 'pending' until it is (the page's tests)
-    this.walk = { walked: [], place: null };
     this.choices = [];
     this.drawsRunning = 0; // the draws of keys still running, those no longer wanted included
-    // The drawing fitted to its box as the steps' is; = answers on it, so it does not zoom.
-    const { zoomIn, zoomOut, zoomFit: fit, zoomNote: note } = elements;
-    this.zoom = new TreeZoom(elements.drawing, { zoomIn, zoomOut, fit, note }, words, {
-      '+': 1,
-      '-': -1,
-      '\u2212': -1,
-    });
-    const on = (name, type, handler) => this.e[name].addEventListener(type, handler);
+    // The question's drawing, where a pointer or the keys answer as the buttons do.
+    const { drawing, walk, zoomIn, zoomOut, zoomFit, zoomNote } = elements;
+    this.drawing = new PracticeDrawing({ drawing, walk, zoomIn, zoomOut, zoomFit, zoomNote }, words, (i) =>
+      this.choices[i]?.click(),
+    );
+    this.listeners = new Listeners();
+    this.listeners.add(this.drawing);
+    const on = (name, type, handler) => this.listeners.on(this.e[name], type, handler);
     on('setup', 'submit', (/** @type {Event} */ event) => {
       event.preventDefault();
       this.startFromForm();
@@ -64,39 +63,17 @@ export class PracticeView {
         new Blob([this.e.report.textContent], { type: 'text/plain;charset=utf-8' }),
       ),
     );
-    // A pointer on an empty place or a node answers as its button does.
-    on('drawing', 'click', (/** @type {Event} */ event) => {
-      const target = /** @type {Element} */ (event.target).closest('[data-choice]');
-      if (target) {
-        this.choices[Number(target.getAttribute('data-choice'))]?.click();
-      }
-    });
-    on('drawing', 'keydown', (event) => this.onDrawingKey(event));
     // The arrows move between the answers, as Tab does.
-    on('choices', 'keydown', (/** @type {KeyboardEvent} */ event) => {
-      const last = this.choices.length - 1;
-      const at = this.choices.indexOf(/** @type {HTMLButtonElement} */ (document.activeElement));
-      // A rotation's answers stand in a row for their node: ↑ and ↓ go to the same kind at the
-      // node above or below.
-      const row = this.choices[at]?.closest('.choice-row');
-      const across = row ? row.querySelectorAll('button').length : 1;
-      const to = {
-        ArrowRight: at + 1,
-        ArrowDown: at + across,
-        ArrowLeft: at - 1,
-        ArrowUp: at - across,
-        Home: 0,
-        End: last,
-      }[event.key];
-      if (to !== undefined && at >= 0) {
-        event.preventDefault();
-        this.choices[Math.min(last, Math.max(0, to))].focus();
-      }
-    });
+    on('choices', 'keydown', (/** @type {KeyboardEvent} */ event) => moveAmongAnswers(this.choices, event));
   }
 
   get x() {
     return this.state.exercise;
+  }
+
+  // Every listener of the view given back: the page may make another on the same elements.
+  dispose() {
+    this.listeners.dispose();
   }
 
   // The program practised with: the one chosen on the page. Another ends the exercise before.
@@ -131,15 +108,7 @@ export class PracticeView {
     }
     const unaided = /** @type {HTMLInputElement} */ (this.e.unaided).checked;
     const url = `${this.pageAddress()}#${practiceFragment(this.state.program, read.keys, read.removals, unaided)}`;
-    const w = this.words.practice;
-    const copied = await this.copyText(url);
-    // A page opened from the disk makes a link to that file on that computer: what a teacher hands
-    // out is the part after #, put after the page's address on the course's site.
-    this.e.link.textContent = url.startsWith('file:')
-      ? w.linkFromDisk(copied, url.slice(url.indexOf('#')))
-      : copied
-        ? w.linkCopied(url)
-        : w.linkNotCopied(url);
+    this.e.link.textContent = linkSaid(url, await this.copyText(url), this.words);
   }
 
   begin(keys, removals) {
@@ -186,6 +155,9 @@ export class PracticeView {
         /** @type {HTMLInputElement} */ (e.removals).value = now.form.removals;
       }
     }
+    if (now.drawFailed !== was.drawFailed && now.drawFailed) {
+      e.problem.textContent = this.words.replayFailed(now.drawFailed);
+    }
     if (now.draw && now.draw !== was.draw) {
       const { id } = now.draw;
       this.drawsRunning++;
@@ -193,9 +165,7 @@ export class PracticeView {
         .drawn(now.draw)
         .then(
           ({ keys, removals }) => this.dispatch({ type: 'drawn', id, keys, removals }),
-          (error) => {
-            this.e.problem.textContent = this.words.replayFailed(error.message);
-          },
+          (error) => this.dispatch({ type: 'drawFailed', id, message: error.message }),
         )
         .finally(() => this.drawsRunning--);
     }
@@ -262,6 +232,7 @@ export class PracticeView {
     e.choices.replaceChildren();
     this.choices = [];
     this.question = pending;
+    this.drawing.idle();
     const { id, at } = x;
     this.runs.treesAt(x, at).then(
       (trees) => this.dispatch({ type: 'trees', id, at, trees }),
@@ -275,25 +246,11 @@ export class PracticeView {
       return;
     }
     const q = questionOf(x, this.words, this.measure);
-    this.shown = q;
-    this.walk = { walked: [], place: null };
     this.question = x.question;
     this.e.question.textContent = q.text;
-    this.drawTree();
+    this.drawing.ask(x, q, x.question.type === 'place');
     this.makeButtons(q.options);
     this.verdictInView();
-  }
-
-  // The question's drawing, sized to its box, the way walked (or the root) in view.
-  drawTree() {
-    const { walked, place } = this.walk;
-    this.e.drawing.innerHTML = questionMarkup(this.shown, walked, 'practice', place);
-    this.fitted(this.shown.layout, walked.map((i) => this.shown.ids[i]).slice(-1));
-  }
-
-  fitted(layout, ids) {
-    this.zoom.apply(this.e.drawing.querySelector('svg'), layout);
-    bringIntoView(this.e.drawing, layout, this.zoom.scale, new Set(ids));
   }
 
   // After an answer the verdict, and what may follow it (Show the answer, Continue), in the window.
@@ -311,49 +268,13 @@ export class PracticeView {
     this.choices[0]?.focus();
   }
 
-  // ← and → walk down from the root, drawing the way, onto a node or an empty place; Enter or =
-  // answers what was reached; Escape starts again.
-  onDrawingKey(event) {
-    if (!this.shown?.targeted || this.question.type === 'pending') {
-      return;
-    }
-    const step = walkedBy(this.shown, this.walk, event.key, this.question.type === 'place');
-    if (!step) {
-      return;
-    }
-    event.preventDefault();
-    this.walk = { walked: step.walked, place: step.place };
-    if (step.choice !== null) {
-      this.choices[step.choice]?.click();
-    } else {
-      this.drawTree();
-      this.e.walk.textContent = this.walkedTo();
-    }
-  }
-
-  // Where the walk down the drawing stands, in words: the empty place reached, or the node reached,
-  // where it hangs, and its children (or the root, the walk begun again).
-  walkedTo() {
-    if (this.walk.place) {
-      return this.words.practice.walkedToPlace(placeName(this.x, this.walk.place, this.words));
-    }
-    const { shape } = this.shown.layout;
-    const at = this.walk.walked.at(-1) ?? shape.root;
-    const name = (i) => (i >= 0 ? nameOf(this.x, this.shown.ids[i]) : null);
-    const up = shape.parent[at];
-    const side = up < 0 ? null : shape.left[up] === at ? 'left' : 'right';
-    return this.words.practice.walkedTo(name(at), side, name(up), name(shape.left[at]), name(shape.right[at]));
-  }
-
   // The step as the steps show it: the program's tree after it, what changed marked and named.
   stepDone(x) {
     const { caption, markup, layout, marks } = stepDoneMarkup(x, this.words, this.measure, 'practice');
-    this.e.drawing.innerHTML = markup;
-    this.fitted(layout, [...marks.keys()]);
+    this.drawing.showStep(markup, layout, [...marks.keys()]);
     this.e.question.textContent = caption;
     this.e.choices.replaceChildren();
     this.choices = [];
-    this.shown = null;
     this.question = x.question;
     this.e.show.hidden = true;
     this.e.continue.hidden = false;

@@ -197,6 +197,28 @@ export function walkedBy(q, { walked, place }, key, nodes) {
   return { walked: [...down, child], place: null, choice: null };
 }
 
+// The answers' buttons moved among by the keys, as one toolbar: ← and → to the one before and
+// after, Home and End to the first and the last, and in a rotation's rows, ↑ and ↓ to the same
+// kind at the node above or below.
+export function moveAmongAnswers(/** @type {HTMLElement[]} */ choices, /** @type {KeyboardEvent} */ event) {
+  const last = choices.length - 1;
+  const at = choices.indexOf(/** @type {HTMLElement} */ (document.activeElement));
+  const row = choices[at]?.closest('.choice-row');
+  const across = row ? row.querySelectorAll('button').length : 1;
+  const to = {
+    ArrowRight: at + 1,
+    ArrowDown: at + across,
+    ArrowLeft: at - 1,
+    ArrowUp: at - across,
+    Home: 0,
+    End: last,
+  }[event.key];
+  if (to !== undefined && at >= 0) {
+    event.preventDefault();
+    choices[Math.min(last, Math.max(0, to))].focus();
+  }
+}
+
 // A button for each of `options` (questionOf) in `group`, a rotation's in a row for its node; a
 // click calls `answer(option)`. Gives the buttons, in the options' order: one Tab stop, as a
 // toolbar is, the arrows moving within.

@@ -9,6 +9,7 @@ import { glide } from './glide.js';
 import { layoutTree } from '../tree/layout.js';
 import { levelsNote, treeDescription, treeTitle } from '../tree/tree_text.js';
 import { TreeZoom, bringIntoView } from './tree_zoom.js';
+import { Listeners } from '../browser/listeners.js';
 
 export class TreeFigure {
   // `elements`, by their ids: drawing, treeCaption, stepCaption, treeText, treeChanges, announce,
@@ -46,12 +47,19 @@ export class TreeFigure {
     this.words = words;
     this.gliding = null; // the drawing whose nodes are gliding
     this.lastGlide = null; // its frames and time, once over
-    this.onEachNode.addEventListener('change', () => {
+    this.listeners = new Listeners();
+    this.listeners.add(this.zoom);
+    this.listeners.on(this.onEachNode, 'change', () => {
       if (this.current) {
         const { step, kind, count } = this.current;
         this.draw(step, kind, count, { glide: false, announce: false });
       }
     });
+  }
+
+  // The figure's listeners, and its zoom's, given back.
+  dispose() {
+    this.listeners.dispose();
   }
 
   // Nothing drawn, for a tree of `kind` to come ('avl', 'balanced', or null for none).

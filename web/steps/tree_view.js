@@ -3,6 +3,7 @@
 // and → on the drawing). The view follows the newest tree until the reader steps back
 // (step_navigator.js keeps where the reader stands); each step is worked out (steps.js) and drawn
 // (tree_figure.js).
+import { Listeners } from '../browser/listeners.js';
 import { mostDrawn } from '../tree/layout.js';
 import { StepNavigator } from './step_navigator.js';
 import { Steps } from './steps.js';
@@ -30,10 +31,13 @@ export class TreeView {
     this.scheduled = false; // the newest tree is to be drawn in a task of its own
     this.followedAt = -Infinity; // when the newest tree was last drawn, following
     this.listings = 0;
-    previous.addEventListener('click', () => this.move(-1));
-    next.addEventListener('click', () => this.move(1));
-    newest.addEventListener('click', () => this.stepTo(this.navigator.newest(this.count)));
-    figureElements.drawing.addEventListener('keydown', (event) => {
+    this.listeners = new Listeners();
+    this.listeners.add(this.figure);
+    const on = this.listeners.on.bind(this.listeners);
+    on(previous, 'click', () => this.move(-1));
+    on(next, 'click', () => this.move(1));
+    on(newest, 'click', () => this.stepTo(this.navigator.newest(this.count)));
+    on(figureElements.drawing, 'keydown', (event) => {
       const arrow = event.key === 'ArrowLeft' || event.key === 'ArrowRight';
       if (arrow && !event.altKey && !event.ctrlKey && !event.metaKey) {
         event.preventDefault();
@@ -42,6 +46,11 @@ export class TreeView {
     });
     this.figure.clear(null);
     this.updateControls();
+  }
+
+  // Every listener of the view and its figure given back.
+  dispose() {
+    this.listeners.dispose();
   }
 
   get count() {

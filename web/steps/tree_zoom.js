@@ -4,6 +4,7 @@
 // its own size, scrolled to what changed. The reader may zoom in and out (the buttons, + and − on
 // the drawing, Ctrl and the wheel, two fingers), never below labels of 12 pixels, or fit the whole
 // tree to the box whatever the size of its labels, which the zoom's note then says.
+import { Listeners } from '../browser/listeners.js';
 import { labelSize } from '../tree/layout.js';
 
 export const smallestLabel = 12; // CSS pixels
@@ -112,10 +113,13 @@ export class TreeZoom {
     this.whole = false; // whether all of it is in the box
     this.pinch = new Map(); // the touches on the drawing, by pointer
     this.pinchStart = null;
-    zoomIn.addEventListener('click', () => this.step(1));
-    zoomOut.addEventListener('click', () => this.step(-1));
-    fit.addEventListener('click', () => this.choose('fit'));
-    box.addEventListener('keydown', (event) => {
+    // Its listeners, given back by dispose().
+    this.listeners = new Listeners();
+    const on = this.listeners.on.bind(this.listeners);
+    on(zoomIn, 'click', () => this.step(1));
+    on(zoomOut, 'click', () => this.step(-1));
+    on(fit, 'click', () => this.choose('fit'));
+    on(box, 'keydown', (event) => {
       if (event.ctrlKey || event.altKey || event.metaKey) {
         return;
       }
@@ -126,7 +130,8 @@ export class TreeZoom {
       }
     });
     // Ctrl and the wheel (a touchpad's pinch comes so too) zoom about the pointer, not the page.
-    box.addEventListener(
+    on(
+      box,
       'wheel',
       (event) => {
         if (event.ctrlKey || event.metaKey) {
@@ -137,13 +142,13 @@ export class TreeZoom {
       { passive: false },
     );
     // Two fingers on the drawing zoom it (page.css leaves the page's own pinch out of the drawing).
-    box.addEventListener('pointerdown', (event) => {
+    on(box, 'pointerdown', (event) => {
       if (event.pointerType === 'touch') {
         this.pinch.set(event.pointerId, event);
         this.pinchStart = this.pinch.size === 2 ? { spread: this.spread(), scale: this.scale } : null;
       }
     });
-    box.addEventListener('pointermove', (event) => {
+    on(box, 'pointermove', (event) => {
       if (!this.pinch.has(event.pointerId)) {
         return;
       }
@@ -155,12 +160,17 @@ export class TreeZoom {
       }
     });
     for (const type of ['pointerup', 'pointercancel']) {
-      box.addEventListener(type, (event) => {
+      on(box, type, (event) => {
         this.pinch.delete(event.pointerId);
         this.pinchStart = null;
       });
     }
     this.updateControls();
+  }
+
+  // The zoom's listeners removed: its box and buttons may be given to another.
+  dispose() {
+    this.listeners.dispose();
   }
 
   spread() {
