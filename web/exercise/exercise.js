@@ -7,16 +7,26 @@
 // its program and its seed when it is asked, and only the last draw asked, for the program still
 // chosen, fills the form.
 //
-// Events: { type: 'program', program }; { type: 'seedTyped' }; { type: 'drawAsked', typedSeed,
-// randomSeed }; { type: 'drawn', id, keys, removals } and { type: 'drawFailed', id, message }; { type: 'start', keys, removals, unaided,
-// now }; { type: 'trees', id, at, trees } (the program's trees before and after step `at`) and
-// { type: 'treesFailed', id, at, message }; { type: 'answer', id, serial, given, label };
-// { type: 'show', id, serial }; { type: 'continue', id, now }; { type: 'skipTo', id, at }.
+// The events are those of the Event type below.
 import * as check from './answers.js';
 import { keysOf, mostExerciseNodes } from '../dialogue/link.js';
 import { programs } from '../dialogue/programs.js';
 
 /**
+ * @typedef {{ type: 'program', program: string }
+ *   | { type: 'seedTyped' }
+ *   | { type: 'drawAsked', typedSeed: string, randomSeed: number }
+ *   | { type: 'drawn', id: number, keys: string, removals: string }
+ *   | { type: 'drawFailed', id: number, message: string }
+ *   | { type: 'start', keys: string[], removals: string[], unaided: boolean, now: number }
+ *   | { type: 'trees', id: number, at: number, trees: any }
+ *   | { type: 'treesFailed', id: number, at: number, message: string }
+ *   | { type: 'answer', id: number, serial: number, given: any, label: string }
+ *   | { type: 'show', id: number, serial: number }
+ *   | { type: 'continue', id: number, now: number }
+ *   | { type: 'skipTo', id: number, at: number }} Event what changes the state: the reader's
+ *   clicks and keys, and the program's runs coming back (`trees`, the program's trees before and
+ *   after step `at`; a draw's `keys` and `removals` as the form writes them)
  * @typedef {{ type: 'place' | 'fill' | 'takes' | 'balance' | 'rotation' | 'done' | 'pending',
  *   index?: number, serial: number }} Question
  * @typedef {{ at: number, question: Question, answers: any }} Asked what was asked: the step, the
@@ -126,7 +136,7 @@ function concerned(state, event) {
   return x;
 }
 
-/** The state after `event`. */
+/** The state after `event`. @param {any} state @param {Event} event */
 export function update(state, event) {
   switch (event.type) {
     case 'program': {

@@ -134,6 +134,7 @@ export class PracticeView {
     return rightAnswer(this.x, this.words);
   }
 
+  /** @param {import('./exercise.js').Event} event */
   dispatch(event) {
     const before = this.state;
     this.state = update(before, event);
