@@ -48,6 +48,25 @@ const programButtons = Object.keys(programs).map((name, i) => {
   return button;
 });
 byId('programs').append(...programButtons);
+// The programs are one stop of Tab, the one chosen, as a toolbar is: ← and → (Home, End) move
+// among them, starting nothing; Enter or Space starts the one reached.
+const tabStopAt = (/** @type {HTMLButtonElement} */ stop) => {
+  for (const button of programButtons) {
+    button.tabIndex = button === stop ? 0 : -1;
+  }
+};
+tabStopAt(programButtons[0]);
+on(byId('programs'), 'keydown', (/** @type {KeyboardEvent} */ event) => {
+  const at = programButtons.indexOf(/** @type {HTMLButtonElement} */ (document.activeElement));
+  const last = programButtons.length - 1;
+  const to = { ArrowLeft: at - 1, ArrowRight: at + 1, Home: 0, End: last }[event.key];
+  if (at >= 0 && to !== undefined) {
+    event.preventDefault();
+    const button = programButtons[Math.min(last, Math.max(0, to))];
+    tabStopAt(button);
+    button.focus();
+  }
+});
 const chosen = () => programButtons.find((b) => b.getAttribute('aria-pressed') === 'true').dataset.program;
 
 const status = byId('status');
@@ -133,6 +152,7 @@ function start(name, { focus, given = null, note = '', keepAddress = false }) {
   for (const button of programButtons) {
     button.setAttribute('aria-pressed', String(button.dataset.program === name));
   }
+  tabStopAt(/** @type {HTMLButtonElement} */ (programButtons.find((b) => b.dataset.program === name)));
   consoleView.reset();
   byId('announce').textContent = '';
   if (given === null && location.hash && !keepAddress) {

@@ -72,7 +72,8 @@ const en = {
     title: 'Balanced trees at the console',
     about: 'About this page',
     intro:
-      'The programs themselves, run in the page: type at the console, and the tree of each listing is ' +
+      'The programs themselves, run in the page: pick one (Tab reaches them, ← and → move among them, Enter ' +
+      'starts one), type at the console, and the tree of each listing is ' +
       'drawn next to it, step by step. Enter sends a line; Ctrl-D on an empty line, Ctrl-Z or the End of input ' +
       'button ends the input; a paste is read line by line, as a file would be; Ctrl-C interrupts the ' +
       'program. Tab leaves the console; on the drawing, ← and → step to the tree before and after, and + and − ' +
@@ -553,7 +554,8 @@ const ptBR = {
     title: 'Árvores balanceadas no console',
     about: 'Sobre esta página',
     intro:
-      'Os próprios programas, rodando na página: digite no console, e a árvore de cada listagem é ' +
+      'Os próprios programas, rodando na página: escolha um (Tab chega a eles, ← e → passam entre eles, Enter ' +
+      'inicia um), digite no console, e a árvore de cada listagem é ' +
       'desenhada junto dele, passo a passo. Enter envia uma linha; Ctrl-D numa linha vazia, Ctrl-Z ou o botão ' +
       'Fim da entrada encerram a entrada; um texto colado é lido linha a linha, como um arquivo; Ctrl-C ' +
       'interrompe o programa. Tab sai do console; no desenho, ← e → vão à árvore anterior e à seguinte, e + e − ' +

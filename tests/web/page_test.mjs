@@ -1192,13 +1192,13 @@ function checksFor(b, engine) {
         await b.goto(pageUrl);
         await until(prompted, 'the first prompt');
         assert.notEqual(await focused(), 'console', 'the console does not take the focus at load');
-        await b.press('Tab');
-        assert.equal(await focused(), 'about', 'the intro, which folds');
+        // The first Tab reaches the programs, one stop; the arrows move among them, starting nothing.
         await b.press('Tab');
         assert.equal(await focused(), 'avl-count');
-        await b.press('Tab');
+        await b.press('ArrowRight');
         assert.equal(await focused(), 'avl-insert-remove', 'moving between programs');
-        await b.press('Shift+Tab');
+        assert.equal((await state()).runs, 1, 'moving starts nothing');
+        await b.press('ArrowLeft');
         await b.press('Enter');
         assert.equal(await focused(), 'console');
         await until(prompted, 'avl-count');
@@ -1206,23 +1206,26 @@ function checksFor(b, engine) {
         await until(ended, 'avl-count to end');
         // Out of the console, back to the next program.
         await b.press('Shift+Tab');
-        assert.equal(await focused(), 'compare-mode', 'Shift+Tab leaves the console');
+        assert.equal(await focused(), 'about', 'Shift+Tab leaves the console, to the intro');
         await pressTimes('Shift+Tab', 5);
-        assert.equal(await focused(), 'avl-insert-remove');
+        assert.equal(await focused(), 'avl-count', 'the programs: the one chosen');
+        await b.press('ArrowRight');
         await b.press('Enter');
         await until((s) => s.program === 'avl-insert-remove' && prompted(s), 'avl-insert-remove');
         await typeLines(['1', '9', '9', '']);
         await until(ended, 'avl-insert-remove to end');
         await b.press('Tab');
         assert.notEqual(await focused(), 'console', 'Tab leaves the console');
-        await pressTimes('Shift+Tab', 6);
+        await pressTimes('Shift+Tab', 7);
+        assert.equal(await focused(), 'avl-insert-remove');
+        await b.press('End');
         assert.equal(await focused(), 'balanced-tree');
         await b.press('Enter');
         await until((s) => s.program === 'balanced-tree' && prompted(s), 'balanced-tree');
         await typeLines(['1', 'x']);
         let s = await until(ended, 'balanced-tree to end');
         assert.equal(s.output, clear + nativeOutput('balanced-tree', '1\nx\n'));
-        await pressTimes('Shift+Tab', 4);
+        await pressTimes('Shift+Tab', 5);
         assert.equal(await focused(), 'restart');
         await b.press('Enter');
         s = await until((t) => t.program === 'balanced-tree' && prompted(t) && !t.screen.includes('\n'), 'the restart');
