@@ -301,7 +301,10 @@ const en = {
       'student’s, green, a node too many; green in both, a count that differs; dashed violet, a node in ' +
       'another place; red, where the tree leans too far. Beside each node, its balance factor = height of ' +
       'its right subtree − height of its left.',
-    legendBalanced: 'Marked: orange, the root; green, a value that differs; dashed violet, a value in another place.',
+    legendBalanced:
+      'Marked: orange, the root; in this program’s tree, red dashed, a place the student’s leaves empty or ' +
+      'holds another value in; in the student’s, green, a place too many or its other value; dashed violet, a ' +
+      'value in another place.',
     zoomOf: (who) => `Size of the drawing: ${who}`,
     allPassed: 'Every student passed every case.',
   },
@@ -784,7 +787,10 @@ const ptBR = {
       'na do aluno, verde, um nó a mais; verde nas duas, uma contagem que difere; violeta tracejado, um nó ' +
       'em outro lugar; vermelho, onde a árvore pende demais. Ao lado de cada nó, o seu fator de balanceamento = ' +
       'altura da subárvore direita − altura da esquerda.',
-    legendBalanced: 'Marcas: laranja, a raiz; verde, um valor que difere; violeta tracejado, um valor em outro lugar.',
+    legendBalanced:
+      'Marcas: laranja, a raiz; na árvore deste programa, vermelho tracejado, um lugar que a do aluno deixa ' +
+      'vazio ou onde põe outro valor; na do aluno, verde, um lugar a mais ou o seu outro valor; violeta ' +
+      'tracejado, um valor em outro lugar.',
     zoomOf: (who) => `Tamanho do desenho: ${who}`,
     allPassed: 'Todos os alunos passaram em todos os casos.',
   },
