@@ -18,16 +18,7 @@
 // all pass, 1 when one fails, 2 for a usage error (grade/command_line.mjs), 3 when no sandbox can
 // be made, 4 when the results cannot be written; with --vpl, 0 once a grade is written. Stopped,
 // it ends every run and leaves nothing behind.
-import {
-  accessSync,
-  constants,
-  copyFileSync,
-  mkdirSync,
-  mkdtempSync,
-  readFileSync,
-  rmSync,
-  writeFileSync,
-} from 'node:fs';
+import { accessSync, constants, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -40,7 +31,7 @@ import { readCommandLine, UsageError } from './grade/command_line.mjs';
 import { gradeClass } from './grade/grade_class.mjs';
 import { endAllRuns } from './grade/run_student.mjs';
 import { namesFor } from './grade/names.mjs';
-import { reportFiles } from './grade/report.mjs';
+import { writeReport } from './grade/report.mjs';
 import { linkFragment } from './dialogue/link.js';
 import { sandboxFor, unsandboxed } from './grade/sandbox.mjs';
 import { vplBudget, vplCaseFile, vplEvaluation, visibleScript } from './grade/vpl.mjs';
@@ -164,21 +155,8 @@ const said = (r) => (linkOf(r) ? `${r.said}; ${w.stepLink(linkOf(r))}` : r.said)
 const lineOf = (r) => (r.file ? w.failed(r.name, r.file, size(r.smallest), said(r)) : w.passed(r.name, r.passed));
 if (options.report) {
   const started = performance.now();
-  const files = reportFiles({ program, kind, results, cases: options.cases, seed, words, page: options.page });
-  for (const [name, html] of Object.entries(files)) {
-    write(join(options.report, name), html);
-  }
-  if (!options.page) {
-    try {
-      copyFileSync(
-        join(dirname(fileURLToPath(import.meta.url)), 'balanced-trees.html'),
-        join(options.report, 'balanced-trees.html'),
-      );
-    } catch (error) {
-      stop(w.unwritable(join(options.report, 'balanced-trees.html'), error.code ?? error.message), status.unwritable);
-    }
-  }
-  const bytes = Object.values(files).reduce((sum, html) => sum + Buffer.byteLength(html), 0);
+  const setting = { program, kind, results, cases: options.cases, seed, words, page: options.page };
+  const bytes = writeReport(options.report, setting, write);
   const seconds = (performance.now() - started) / 1000;
   process.stderr.write(`${w.reportWritten(join(options.report, 'index.html'), results.length, bytes, seconds)}\n`);
 }

@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { compareOutputs, sayComparison } from '../compare/compare.js';
 import { casesFor, inputOf } from './cases.mjs';
 import { shrink } from './shrink.mjs';
-import { casesOfSize, modelCases, modelSizeLimit, plainlyWritten, renumbered } from './smallest.mjs';
+import { casesOfSize, modelTries, plainlyWritten, renumbered } from './smallest.mjs';
 import { runStudent } from './run_student.mjs';
 import { faultsOf, modelOutput } from './fault_models.mjs';
 
@@ -251,16 +251,10 @@ export async function gradeClass(setting) {
     // of the faults still like this program's first: a program that is one of the models fails on
     // its smallest case, which shrinking from a large one seldom reaches.
     if (search && !small && way !== 'time' && way !== 'output') {
-      const limit = Math.min(sizeOf(smallest) - 1, modelSizeLimit);
-      sizes: for (let size = search.searched + 1; size <= limit; size++) {
-        const tries = [...modelCases(program, size)].sort(
-          (a, b) => Number(alive.has(b.fault)) - Number(alive.has(a.fault)),
-        );
-        for (const { c } of tries) {
-          if ((await wayOn(c)) !== null) {
-            smallest = c;
-            break sizes;
-          }
+      for (const c of modelTries(program, search.searched + 1, sizeOf(smallest) - 1, alive)) {
+        if ((await wayOn(c)) !== null) {
+          smallest = c;
+          break;
         }
       }
     }

@@ -197,3 +197,16 @@ export function reportFiles({ program, kind, results, cases, seed, words, page }
   }
   return files;
 }
+
+// The report written to `dir` by `write(file, data)`, and beside it, where no `page` is named,
+// the one-file page its links open. Gives the report's size in bytes.
+export function writeReport(dir, setting, write) {
+  const files = reportFiles(setting);
+  for (const [name, html] of Object.entries(files)) {
+    write(join(dir, name), html);
+  }
+  if (!setting.page) {
+    write(join(dir, 'balanced-trees.html'), readFileSync(join(here, '..', 'balanced-trees.html')));
+  }
+  return Object.values(files).reduce((sum, html) => sum + Buffer.byteLength(html), 0);
+}

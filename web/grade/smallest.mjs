@@ -146,3 +146,13 @@ export function modelCases(program, size) {
   }
   return modelsFirst.get(key);
 }
+
+// The models' first failing cases of each size from `from` up to `to` (and the models' limit),
+// smallest size first, within a size those of the faults in `alive` (still like the student's
+// program) first: what a program that failed past the sizes searched is tried on next.
+export function* modelTries(program, from, to, alive) {
+  for (let size = from; size <= Math.min(to, modelSizeLimit); size++) {
+    const liked = (f) => Number(alive.has(f.fault));
+    yield* [...modelCases(program, size)].sort((a, b) => liked(b) - liked(a)).map((f) => f.c);
+  }
+}
