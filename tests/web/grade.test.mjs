@@ -154,11 +154,13 @@ test("each student's fault found on the smallest case that shows it, and said in
       if (removals !== null) {
         assert.equal(c.removals.length, removals, `${fault}: ${JSON.stringify(c)}`);
       }
-      // Small numbers: the keys 2, 4, 6 … by their order, a removal of an absent key between.
+      // Small numbers: the keys and removals 1, 2, 3 … by their order, every number up to the most
+      // used (a key removed that is not there among them).
       if (program !== 'balanced-tree') {
-        const most = 2 * new Set(c.keys).size + 1;
-        assert.ok(
-          [...c.keys, ...c.removals].every((k) => /^\d+$/.test(k) && k >= 1 && k <= most),
+        const used = new Set([...c.keys, ...c.removals]);
+        assert.deepEqual(
+          [...used].map(Number).sort((a, b) => a - b),
+          Array.from({ length: used.size }, (_, k) => k + 1),
           `${fault}: ${JSON.stringify(c)}`,
         );
       }
@@ -264,9 +266,10 @@ test("over several seeds, each student's case of the size of the smallest there 
         const c = caseOf(program, readFileSync(join(out, `${name}.in`), 'utf8'));
         assert.equal(c.keys.length + c.removals.length, smallest[i], `${fault}, seed ${seed}: ${JSON.stringify(c)}`);
         if (program !== 'balanced-tree') {
-          const most = 2 * new Set(c.keys).size + 1;
-          assert.ok(
-            [...c.keys, ...c.removals].every((k) => /^\d+$/.test(k) && k >= 1 && k <= most),
+          const used = new Set([...c.keys, ...c.removals]);
+          assert.deepEqual(
+            [...used].map(Number).sort((a, b) => a - b),
+            Array.from({ length: used.size }, (_, k) => k + 1),
             `${fault}, seed ${seed}: ${JSON.stringify(c)}`,
           );
         }

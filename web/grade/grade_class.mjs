@@ -12,7 +12,7 @@ import { join } from 'node:path';
 import { compareOutputs, sayComparison } from '../compare/compare.js';
 import { casesFor, inputOf } from './cases.mjs';
 import { shrink } from './shrink.mjs';
-import { casesOfSize, modelTries, plainlyWritten, renumbered } from './smallest.mjs';
+import { casesOfSize, compacted, modelTries, plainlyWritten, renumbered } from './smallest.mjs';
 import { runStudent } from './run_student.mjs';
 import { faultsOf, modelOutput } from './fault_models.mjs';
 
@@ -257,6 +257,11 @@ export async function gradeClass(setting) {
           break;
         }
       }
+    }
+    // Numbered 1, 2, 3 … by their order, where it still fails as it did: the smallest numbers.
+    const compact = kind === 'balanced' || way === 'time' ? null : compacted(smallest);
+    if (compact && (await wayOn(compact)) === (await wayOn(smallest))) {
+      smallest = compact;
     }
     // Run once more as written: a program that fails only now and then keeps the case it failed.
     const last = await tryCandidate(executable, smallest);

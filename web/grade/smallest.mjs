@@ -156,3 +156,18 @@ export function* modelTries(program, from, to, alive) {
     yield* [...modelCases(program, size)].sort((a, b) => liked(b) - liked(a)).map((f) => f.c);
   }
 }
+
+// `c`, a case of the AVL programs, its keys and removals numbered 1, 2, 3 … by their order (a
+// removal's key that is not there among them): the smallest numbers that make the same trees in
+// any program that orders its keys as numbers. Null when it is so already, or when a value is not
+// a plain 32-bit number (what the case may be about).
+export function compacted(c) {
+  const values = [...c.keys, ...c.removals];
+  if (c.countForm !== undefined || values.some((v) => !/^-?\d+$/.test(v) || Number(v) !== (Number(v) | 0))) {
+    return null;
+  }
+  const order = [...new Set(values.map(Number))].sort((a, b) => a - b);
+  const rank = (v) => String(order.indexOf(Number(v)) + 1);
+  const again = { ...c, keys: c.keys.map(rank), removals: c.removals.map(rank) };
+  return [...again.keys, ...again.removals].every((v, i) => v === values[i]) ? null : again;
+}
