@@ -151,7 +151,10 @@ const linkOf = (r) => {
     options.page && r.file ? linkFragment(program, new TextEncoder().encode(inputOf(program, r.smallest))) : null;
   return fragment === null ? null : `${options.page}#${fragment}`;
 };
-const said = (r) => (linkOf(r) ? `${r.said}; ${w.stepLink(linkOf(r))}` : r.said);
+const said = (r) => {
+  const link = linkOf(r);
+  return link ? `${r.said}; ${w.stepLink(link)}` : r.said;
+};
 const lineOf = (r) => (r.file ? w.failed(r.name, r.file, size(r.smallest), said(r)) : w.passed(r.name, r.passed));
 if (options.report) {
   const started = performance.now();

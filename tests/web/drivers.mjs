@@ -12,7 +12,8 @@
 // Keys are sent as the person's own (trusted) key events, never built by script; files given to a
 // file input by `upload` are files on the disk, as a person picks them.
 import { spawn } from 'node:child_process';
-import { writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
 import { createServer } from 'node:net';
 
 export const engines = ['chromium', 'firefox', 'webkit'];
@@ -236,4 +237,25 @@ export async function openBrowser(engine, { width = 1280, height = 800, locale =
     throw new Error(`no driver for ${engine}: ${engines.join(', ')}`);
   }
   return open({ width, height, locale });
+}
+
+const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+// What axe-core finds against WCAG 2.2's A and AA rules (target sizes included) on the page that
+// browser `b` shows now: a line a violation, its rule and where.
+export async function axeViolations(b) {
+  await b.evaluate((source) => {
+    if (!window.axe) {
+      const script = document.createElement('script');
+      script.textContent = source;
+      document.head.append(script);
+    }
+  }, axeSource);
+  return b.evaluate(() =>
+    window.axe
+      .run(document, {
+        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
+      })
+      .then((r) => r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)),
+  );
 }

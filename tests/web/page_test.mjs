@@ -18,10 +18,9 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { engines, openBrowser } from './drivers.mjs';
+import { axeViolations, engines, openBrowser } from './drivers.mjs';
 import { expectedShape } from './expected_shape.mjs';
 import { proxy, serve } from './servers.mjs';
 
@@ -30,7 +29,6 @@ const root = join(here, '..', '..');
 const site = process.env.PAGE_DIR ?? join(root, 'build', 'web');
 const native = process.env.NATIVE_PROGRAMS ?? join(root, 'build', 'test', 'bin');
 const screenshots = process.env.SCREENSHOTS ?? join(root, 'build', 'web-test');
-const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const clear = '\x1b[H\x1b[2J\x1b[3J';
 mkdirSync(screenshots, { recursive: true });
 
@@ -202,23 +200,7 @@ function checksFor(b, engine) {
       return e?.closest('#console') ? 'console' : (e?.dataset?.program ?? e?.id ?? e?.tagName);
     });
 
-  // What axe-core finds against WCAG 2.2's A and AA rules (target sizes included) on the page now.
-  const axeViolations = async () => {
-    await b.evaluate((source) => {
-      if (!window.axe) {
-        const script = document.createElement('script');
-        script.textContent = source;
-        document.head.append(script);
-      }
-    }, axeSource);
-    return b.evaluate(() =>
-      window.axe
-        .run(document, {
-          runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
-        })
-        .then((r) => r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)),
-    );
-  };
+  const axe = () => axeViolations(b);
 
   // What the page saves is caught in `window.savedFiles`, as blobs named by their downloads.
   const catchFiles = () =>
@@ -1233,11 +1215,11 @@ function checksFor(b, engine) {
       });
 
       await check('axe-core: no WCAG 2.2 A or AA violation, before and after a listing', async () => {
-        assert.deepEqual(await axeViolations(), []);
+        assert.deepEqual(await axe(), []);
         await choose('avl-count');
         await typeLines(['2', '1', '2']);
         await until(ended, 'the listing');
-        assert.deepEqual(await axeViolations(), []);
+        assert.deepEqual(await axe(), []);
       });
 
       await check('a listing is announced in a sentence; the text version is not', async () => {
@@ -1395,7 +1377,7 @@ function checksFor(b, engine) {
           await b.click(`#practice-drawing [data-choice="${i}"]`);
         };
         await untilAsked(/^Where does 2 go/, 'the first key');
-        assert.deepEqual(await axeViolations(), []);
+        assert.deepEqual(await axe(), []);
         await point('at the root (the tree is empty)');
         await untilAsked(/^And the balance/, 'the balance');
         await b.click('#practice-choices button');
@@ -1425,7 +1407,7 @@ function checksFor(b, engine) {
           '1 takes its place',
           '3 takes its place',
         ]);
-        assert.deepEqual(await axeViolations(), []);
+        assert.deepEqual(await axe(), []);
         // The exercise's drawing beside the steps' own: no id twice in the page, and each drawing
         // named by its own title.
         const ids = await b.evaluate(() => {
@@ -1732,7 +1714,7 @@ function checksFor(b, engine) {
           seen.drawn.every((d) => d.nodes === 4 && d.marked > 0),
           JSON.stringify(seen.drawn),
         );
-        assert.deepEqual(await axeViolations(), []);
+        assert.deepEqual(await axe(), []);
         await b.screenshot(join(screenshots, `${engine}-compare.png`));
         await catchFiles();
         await b.click('#compare-csv');
@@ -1808,7 +1790,7 @@ function checksFor(b, engine) {
         assert.ok(theirsAfter.width > theirsBefore.width, JSON.stringify([theirsBefore, theirsAfter]));
         assert.ok(oursAfter.width <= oursAfter.room && oursAfter.width < oursBefore.width, JSON.stringify(oursAfter));
         assert.match(oursAfter.note, /the whole tree/);
-        assert.deepEqual(await axeViolations(), []);
+        assert.deepEqual(await axe(), []);
         await b.setViewport(1280, 800);
         await b.click('#compare-mode');
       });
@@ -1891,7 +1873,7 @@ function checksFor(b, engine) {
             } else {
               assert.ok(Math.abs(seen.scale - 1) < 1e-3, JSON.stringify(seen));
             }
-            assert.deepEqual(await axeViolations(), []);
+            assert.deepEqual(await axe(), []);
             await b.screenshot(join(screenshots, `${engine}-${width}x${height}.png`));
           },
         );

@@ -10,10 +10,9 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { openBrowser } from './drivers.mjs';
+import { axeViolations, openBrowser } from './drivers.mjs';
 import { nativeOutput, studentProgram } from './students.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -21,7 +20,6 @@ const root = join(here, '..', '..');
 const site = process.env.PAGE_DIR ?? join(root, 'build', 'web');
 const screenshots = process.env.SCREENSHOTS ?? join(root, 'build', 'web-test');
 mkdirSync(screenshots, { recursive: true });
-const axeSource = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
 const { partsOf } = await import(pathToFileURL(join(site, 'dialogue/listing.js')).href);
 
 // The class: a fault of the tree each, a text a byte off, a crash, and a correct one.
@@ -81,22 +79,7 @@ const check = async (what, body) => {
 for (const engine of (process.env.BROWSERS ?? 'chromium,firefox').split(',')) {
   const b = await openBrowser(engine, { width: 1366, height: 768, locale: 'en-US' });
   const index = pathToFileURL(join(report, 'index.html')).href;
-  const axe = async () => {
-    await b.evaluate((source) => {
-      if (!window.axe) {
-        const script = document.createElement('script');
-        script.textContent = source;
-        document.head.append(script);
-      }
-    }, axeSource);
-    return b.evaluate(() =>
-      window.axe
-        .run(document, {
-          runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa'] },
-        })
-        .then((r) => r.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`)),
-    );
-  };
+  const axe = () => axeViolations(b);
   const rows = () =>
     b.evaluate(() =>
       [...document.querySelectorAll('#class-table tbody tr')].map((tr) => [...tr.cells].map((c) => c.textContent)),

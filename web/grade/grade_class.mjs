@@ -2,17 +2,17 @@
 // A class graded: each student's program run on the cases drawn (cases.mjs), then on the smallest
 // cases first (smallest.mjs), each run held against this program's output (compare.js) and against
 // every fault's model (fault_models.mjs); the first failing case shrunk while it fails
-// (shrink.mjs), written plainly and renumbered where no smallest case failed, then held against the models' own
-// smallest failing cases, run once more as written, and written to the results' folder beside
-// both outputs. The students in parallel, as many at a time as the
-// machine has processors.
+// (shrink.mjs) and written plainly where no smallest case failed, then held against the models'
+// own smallest failing cases, renumbered 1, 2, 3 …, run once more as written, and written to the
+// results' folder beside both outputs. The students in parallel, as many at a time as the machine
+// has processors.
 import { rmSync, writeFileSync } from 'node:fs';
 import { availableParallelism } from 'node:os';
 import { join } from 'node:path';
 import { compareOutputs, sayComparison } from '../compare/compare.js';
 import { casesFor, inputOf } from './cases.mjs';
 import { shrink } from './shrink.mjs';
-import { casesOfSize, compacted, modelTries, plainlyWritten, renumbered } from './smallest.mjs';
+import { casesOfSize, modelTries, plainlyWritten, renumbered } from './smallest.mjs';
 import { runStudent } from './run_student.mjs';
 import { faultsOf, modelOutput } from './fault_models.mjs';
 
@@ -161,8 +161,8 @@ export async function gradeClass(setting) {
   }
 
   // A student graded: every case in turn; then the smallest cases first, for a case of the
-  // smallest size that fails; past them, the first case that failed shrunk, and its keys
-  // renumbered small, while it fails the same way. A program that runs out of time or writes
+  // smallest size that fails; past them, the first case that failed shrunk, then the models' own;
+  // its keys renumbered small, while it fails the same way. A program that runs out of time or writes
   // without end is given no more cases: each would cost the limit again.
   async function grade(i) {
     const [name, executable] = [names[i], students[i]];
@@ -237,15 +237,10 @@ export async function gradeClass(setting) {
       : await shrink(failing.c, async (candidate) => (await wayOn(candidate)) !== null, {
           tries: way === 'time' || way === 'output' ? 12 : 4000,
         });
-    // Plain numbers, then small ones, while it fails as it did: a fault tied to the way a line is
-    // written, or to the values, keeps them.
+    // Plain numbers, while it fails as it did: a fault tied to the way a line is written keeps it.
     const plain = small || kind === 'balanced' ? null : plainlyWritten(smallest);
     if (plain && (await wayOn(plain)) === (await wayOn(smallest))) {
       smallest = plain;
-    }
-    const renamed = small ? null : renumbered(smallest);
-    if (renamed && (await wayOn(renamed)) === (await wayOn(smallest))) {
-      smallest = renamed;
     }
     // Past the sizes searched, the models' first failing case of each size, smallest first, those
     // of the faults still like this program's first: a program that is one of the models fails on
@@ -258,10 +253,11 @@ export async function gradeClass(setting) {
         }
       }
     }
-    // Numbered 1, 2, 3 … by their order, where it still fails as it did: the smallest numbers.
-    const compact = kind === 'balanced' || way === 'time' ? null : compacted(smallest);
-    if (compact && (await wayOn(compact)) === (await wayOn(smallest))) {
-      smallest = compact;
+    // Numbered 1, 2, 3 … by their order, where it still fails as it did: the smallest numbers; a
+    // fault tied to the values keeps them.
+    const renamed = kind === 'balanced' || way === 'time' ? null : renumbered(smallest);
+    if (renamed && (await wayOn(renamed)) === (await wayOn(smallest))) {
+      smallest = renamed;
     }
     // Run once more as written: a program that fails only now and then keeps the case it failed.
     const last = await tryCandidate(executable, smallest);

@@ -5,8 +5,8 @@
 // only on the keys' order, so the keys are a weak order (1 2, 2 1 and 1 1 stand for every pair),
 // written 2, 4, 6 … so that a removal of a key that is not there falls between them (1, 3, 5 …);
 // a removal takes any key present or absent. For balanced-tree, whose shape is its size alone, a
-// size's values are distinct letters, then a blank among them, then one letter repeated. And the
-// keys of a case found another way renumbered the same way, smallest first (renumbered). And
+// size's values are distinct letters, then a blank among them, then one letter repeated. A
+// failing case's keys renumbered 1, 2, 3 … by their order (renumbered). And
 // past the sizes a search runs, the first case of each size on which a fault's model makes
 // other trees than this program's (modelCases): found without running a program, tried first.
 import { avlFaults } from '../compare/fault_models.js';
@@ -94,27 +94,6 @@ export function plainlyWritten(c) {
   return c.countForm === undefined && same(plain.keys, c.keys) && same(plain.removals, c.removals) ? null : plain;
 }
 
-// `c` with its keys renumbered in the same canonical form, keeping their order (and a removal's
-// place among them): null when it has keys that are not plain 32-bit numbers, or is so already.
-export function renumbered(c) {
-  const values = [...c.keys, ...c.removals];
-  // Written as plain 32-bit numbers only: another form, or bits past 32, is what the case is about.
-  if (values.some((v) => !/^-?\d+$/.test(v) || Number(v) !== (Number(v) | 0))) {
-    return null;
-  }
-  const keys = [...new Set(c.keys.map(Number))].sort((a, b) => a - b);
-  const rank = (v) => {
-    const n = Number(v);
-    const at = keys.findIndex((k) => k >= n);
-    // A key present is 2 × its rank; one absent, odd, just below the first key above it.
-    return at < 0 ? 2 * keys.length + 1 : keys[at] === n ? 2 * (at + 1) : 2 * at + 1;
-  };
-  const again = { ...c, keys: c.keys.map((k) => String(rank(k))), removals: c.removals.map((r) => String(rank(r))) };
-  return again.keys.every((k, i) => k === c.keys[i]) && again.removals.every((r, i) => r === c.removals[i])
-    ? null
-    : again;
-}
-
 // The models' first cases of `size` made once for the process: the largest size the programs
 // of a class need is small, and each size costs ten times the one before (size 6, 0.1 s).
 const modelsFirst = new Map();
@@ -157,11 +136,11 @@ export function* modelTries(program, from, to, alive) {
   }
 }
 
-// `c`, a case of the AVL programs, its keys and removals numbered 1, 2, 3 … by their order (a
+// `c`, a case of the AVL programs, its keys and removals renumbered 1, 2, 3 … by their order (a
 // removal's key that is not there among them): the smallest numbers that make the same trees in
 // any program that orders its keys as numbers. Null when it is so already, or when a value is not
 // a plain 32-bit number (what the case may be about).
-export function compacted(c) {
+export function renumbered(c) {
   const values = [...c.keys, ...c.removals];
   if (c.countForm !== undefined || values.some((v) => !/^-?\d+$/.test(v) || Number(v) !== (Number(v) | 0))) {
     return null;
