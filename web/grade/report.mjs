@@ -76,14 +76,14 @@ function partOf(r, { program, kind, words, pageHref }) {
   } else {
     // A prompt, a crash, a time limit: each output's line where they first differ.
     const [ours, theirs] = [found.ours, found.theirs ?? new Uint8Array()];
-    const at = result ? null : firstDifference(ours, theirs);
-    const text = (b) => textKeepingBytes(b);
+    // The line around the first byte that differs, found in each output's text by the characters
+    // before it (a letter of several bytes is one).
+    const at = result ? 0 : firstDifference(ours, theirs);
+    const around = (bytes) =>
+      lineAround(textKeepingBytes(bytes.subarray(0, at + 200)), textKeepingBytes(bytes.subarray(0, at)).length);
     part.lines = result
       ? { ours: result.place?.ours ?? result.ours, theirs: result.place?.theirs ?? result.theirs }
-      : {
-          ours: lineAround(text(ours.subarray(0, at + 200)), at),
-          theirs: lineAround(text(theirs.subarray(0, at + 200)), at),
-        };
+      : { ours: around(ours), theirs: around(theirs) };
   }
   return part;
 }
